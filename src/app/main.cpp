@@ -1,0 +1,28 @@
+// oova: the word OOVA in spinning, lit teapots, in a main window with a status
+// overlay and a second window magnified by the zoom factor.
+//
+// Keys and mouse buttons, in either window:
+//
+//   a / d      move the word one unit left / right, and set it turning again
+//   w / s      move the word one unit up / down, and set it turning again
+//   q          freeze or release the word's rotation
+//   x / c / z  step the spin axis's x / y / z by 0.1 (above 1.0 wraps to -1.0)
+//   v / b / n  step the word axis's x / y / z by 0.1 (above 1.0 wraps to 0.0)
+//   f / r      zoom the zoom view in / out by 0.1
+//   left       zoom in by 1 and freeze the word
+//   right      zoom out by 1 and freeze the word
+//   Escape     quit, with exit status 1
+//
+// Closing a window quits with status 0. The command line is freeglut's
+// (for example -display and -geometry); oova has no options of its own.
+#include <GL/glut.h>
+
+#include "app/views.h"
+
+int main(int argc, char **argv)
+{
+    glutInit(&argc, argv);
+    createMainWindow();
+    createZoomWindow();
+    glutMainLoop();
+}
