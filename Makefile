@@ -1,0 +1,28 @@
+# Set-up and everyday commands; CMake does the building.
+#
+#   make run    install what is missing, build, open the windows
+#   make test   install what is missing, build with the tests, run them all
+
+BUILD   ?= build
+JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
+# Warnings are errors in CI, where CI is set.
+WERROR  ?= $(if $(CI),ON,OFF)
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DOOVA_WERROR=$(WERROR)
+
+.PHONY: run test build
+
+run:
+	@scripts/install-deps run
+	@$(CONFIGURE) >/dev/null
+	@cmake --build $(BUILD) --target oova -j $(JOBS)
+	@if [ -z "$$DISPLAY" ]; then \
+	    echo "oova needs a graphical desktop, and no X display is set (DISPLAY is empty), so it cannot open its windows." >&2; \
+	    exit 1; \
+	fi
+	$(BUILD)/oova
+
+test:
+	@scripts/install-deps test
+	@$(CONFIGURE) -DOOVA_TESTS=ON >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -1,0 +1,88 @@
+// The scene's starting values and the animation step of the main view.
+#include <gtest/gtest.h>
+
+#include "scene/scene.h"
+
+namespace {
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override { scene = SceneState{}; }
+};
+
+TEST_F(SceneTest, StartsWithTheDocumentedValues)
+{
+    const SceneState s;
+    EXPECT_EQ(s.teaAngle, 0.0f);
+    EXPECT_EQ(s.wordAngle, 0.0f);
+    EXPECT_EQ(s.teax, 0.0f);
+    EXPECT_EQ(s.teay, 1.0f);
+    EXPECT_EQ(s.teaz, 0.0f);
+    EXPECT_EQ(s.rotOOVAx, 0.3f);
+    EXPECT_EQ(s.rotOOVAy, 0.3f);
+    EXPECT_EQ(s.rotOOVAz, 1.0f);
+    EXPECT_EQ(s.wordFrozen, 0);
+    EXPECT_EQ(s.Xpos, 0.0f);
+    EXPECT_EQ(s.Ypos, 0.0f);
+    EXPECT_EQ(s.zoom, 1.0f);
+    EXPECT_EQ(viewSize, 400);
+}
+
+TEST(AdvanceAngle, WrapsWhenAStepReaches360)
+{
+    struct Case {
+        float angle, step, after;
+    };
+    const Case cases[] = {
+        {  0.0f, 1.0f,   1.0f},
+        {358.0f, 1.0f, 359.0f},
+        {359.0f, 1.0f,   0.0f},
+        {356.0f, 2.0f, 358.0f},
+        {358.0f, 2.0f,   0.0f},
+        {359.0f, 2.0f,   1.0f},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(advanceAngle(c.angle, c.step), c.after) << c.angle << " + " << c.step;
+}
+
+TEST_F(SceneTest, FirstFrameDrawsWordAngleOneAndLeavesSpinTwo)
+{
+    advanceWord();
+    EXPECT_EQ(scene.wordAngle, 1.0f);
+    EXPECT_EQ(scene.teaAngle, 0.0f);
+    advanceSpin();
+    EXPECT_EQ(scene.teaAngle, 2.0f);
+}
+
+TEST_F(SceneTest, FrozenWordKeepsItsAngleWhileTheTeapotsSpin)
+{
+    scene.wordAngle = 42.0f;
+    scene.wordFrozen = 1;
+    advanceWord();
+    advanceSpin();
+    EXPECT_EQ(scene.wordAngle, 42.0f);
+    EXPECT_EQ(scene.teaAngle, 2.0f);
+}
+
+// Unbounded single-precision angles stop changing after 2^24 frames; with the
+// wrap every frame still turns, and each angle is exactly what its frame
+// count says.
+TEST_F(SceneTest, AnglesKeepTurningPastTheSinglePrecisionLimit)
+{
+    const long long frames = (1LL << 24) - 3;
+    for (long long i = 0; i < frames; ++i) {
+        advanceWord();
+        advanceSpin();
+    }
+    for (long long n = frames; n < frames + 6; ++n) {
+        EXPECT_EQ(scene.wordAngle, float(n % 360));
+        EXPECT_EQ(scene.teaAngle, float(2 * n % 360));
+        const float word = scene.wordAngle, spin = scene.teaAngle;
+        advanceWord();
+        advanceSpin();
+        EXPECT_NE(scene.wordAngle, word);
+        EXPECT_NE(scene.teaAngle, spin);
+    }
+}
+
+} // namespace
