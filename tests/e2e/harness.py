@@ -63,3 +63,50 @@ def stop(proc, timeout=10.0):
         proc.terminate()
     out, err = proc.communicate(timeout=timeout)
     return proc.returncode, out, err
+
+
+# --- GL call traces of the real program, recorded with apitrace ---
+
+class Call:
+    """One recorded GL or GLX call: its name and its arguments as apitrace
+    prints them ("angle = 1, x = 0.3, ..."), with the result if it has one."""
+
+    def __init__(self, number, name, args, result):
+        self.number, self.name, self.args, self.result = number, name, args, result
+
+    def __repr__(self):
+        return f"{self.number} {self.name}({self.args})"
+
+
+def traced(trace_path):
+    """The wrapper that makes start() record every GL call into trace_path."""
+    return ["apitrace", "trace", "--output", trace_path]
+
+
+def calls(trace_path, first=0, last=200000):
+    """The recorded calls numbered first to last, in order."""
+    dump = subprocess.run(["apitrace", "dump", "--color=never", f"--calls={first}-{last}",
+                           trace_path], capture_output=True, text=True, check=True).stdout
+    result = []
+    for line in dump.splitlines():
+        number, _, call = line.partition(" ")
+        if not number.isdigit() or "(" not in call:
+            continue
+        name, _, rest = call.partition("(")
+        args, _, tail = rest.rpartition(")")
+        value = tail.partition(" = ")[2].split(" //")[0].strip() or None
+        result.append(Call(int(number), name, args, value))
+    return result
+
+
+def frames(trace_calls):
+    """Splits calls into frames, one per buffer swap, as (drawable, calls)
+    pairs; the drawable is the X window the frame was swapped to."""
+    result, current = [], []
+    for call in trace_calls:
+        current.append(call)
+        if call.name == "glXSwapBuffers":
+            drawable = int(call.args.rpartition("drawable = ")[2])
+            result.append((drawable, current))
+            current = []
+    return result
