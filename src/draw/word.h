@@ -42,7 +42,9 @@ void drawGlyphA(float x, float y, float ar, float ag, float ab, float dr, float 
 void drawWord(float angle);
 
 // Straight strokes stand 25 units apart; the rounded corners of the O sit on
-// the 5-unit grid. Each table runs along its strokes in drawing order.
+// the 5-unit grid. Each table runs along its strokes in drawing order. The
+// A's bar is one teapot: a teapot is about 15 units wide, so more would
+// merge with the legs.
 inline constexpr GlyphOffset glyphO[] = {
     {25,    0}, {45,   -5}, {50,  -25}, {50,  -50}, {50,  -75}, {45,  -95},
     {25, -100}, { 5,  -95}, { 0,  -75}, { 0,  -50}, { 0,  -25}, { 5,   -5},
@@ -58,7 +60,7 @@ inline constexpr GlyphOffset glyphA[] = {
     {25,    0},
     {15,  -25}, {10,  -50}, { 5,  -75}, { 0, -100},
     {35,  -25}, {40,  -50}, {45,  -75}, {50, -100},
-    {10,  -60}, {25,  -60}, {40,  -60},
+    {25,  -60},
 };
 
 // The word, drawn in this order.
