@@ -23,8 +23,11 @@ struct HudLine {
 
 double hudShown(float v, int decimals)
 {
-    // v times 10^decimals is exact in double, so a half-way value is seen
-    // exactly; printf would round it to even, so step it away from zero here.
+    // v times 10^decimals is exact in double (a float's 24 significant bits
+    // times 10 need 28), so a half-way value is seen exactly; printf would
+    // round it to even, so step it away from zero here. Dividing back by 10
+    // is inexact, but leaves the double nearest the one-decimal result,
+    // which printf then shows as that result.
     const double scale = decimals == 0 ? 1.0 : 10.0;
     const double scaled = double(v) * scale;
     const double whole = std::trunc(scaled);

@@ -1,0 +1,279 @@
+// The status lines as text, without GL: exact lines for the values the
+// controls reach, every shown number checked against its exact decimal
+// rounding, and lines holding the largest floats in bounded buffers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "draw/hud.h"
+#include "input/controls.h"
+#include "scene/scene.h"
+
+namespace {
+
+// The zoom after pressing `key` n times from the start, through the real
+// keyboard handler; the program's scene is left as it was.
+float zoomAfter(unsigned char key, int n)
+{
+    const SceneState before = scene;
+    scene = SceneState{};
+    for (int i = 0; i < n; ++i)
+        keyboard(key, 0, 0);
+    const float zoom = scene.zoom;
+    scene = before;
+    return zoom;
+}
+
+const char *const startUpper =
+    "rotate teaz : 0.0   rotate teax : 0.0   rotate teay : 1.0     zoom :   1";
+const char *const startLower =
+    "Xpos :   0 Ypos :   0        rotOOVAx : 0.3  rotOOVAy : 0.3  rotOOVAz : 1.0";
+
+TEST(HudLine, ShowsEachStateAsTheExactText)
+{
+    ASSERT_EQ(std::strlen(startUpper), 72u);
+    ASSERT_EQ(std::strlen(startLower), 75u);
+
+    const float zoomOneF = zoomAfter('f', 1);
+    const float zoomTenR = zoomAfter('r', 10);
+    ASSERT_GT(zoomOneF, 1.0f);
+    ASSERT_LT(zoomTenR, 0.0f);
+
+    struct Case {
+        float SceneState::*field;
+        float value;
+        int line;
+        const char *text;
+    };
+    // Each case changes one field of the start state. The x.x5 values other
+    // than x.25 and x.75 are not floats: their nearest float lies on one side
+    // of the half-way point and must round that way.
+    const Case cases[] = {
+        {nullptr,                0.0f,        0, startUpper},
+        {nullptr,                0.0f,        1, startLower},
+        {&SceneState::zoom,      zoomOneF,    0, "rotate teaz : 0.0   rotate teax : 0.0   rotate teay : 1.0     zoom :   1"},
+        {&SceneState::zoom,      0.5f,        0, "rotate teaz : 0.0   rotate teax : 0.0   rotate teay : 1.0     zoom :   1"},
+        {&SceneState::zoom,      -0.5f,       0, "rotate teaz : 0.0   rotate teax : 0.0   rotate teay : 1.0     zoom :  -1"},
+        {&SceneState::zoom,      1.5f,        0, "rotate teaz : 0.0   rotate teax : 0.0   rotate teay : 1.0     zoom :   2"},
+        {&SceneState::zoom,      2.5f,        0, "rotate teaz : 0.0   rotate teax : 0.0   rotate teay : 1.0     zoom :   3"},
+        {&SceneState::zoom,      zoomTenR,    0, "rotate teaz : 0.0   rotate teax : 0.0   rotate teay : 1.0     zoom :  -0"},
+        {&SceneState::zoom,      0.49999997f, 0, "rotate teaz : 0.0   rotate teax : 0.0   rotate teay : 1.0     zoom :   0"},
+        {&SceneState::zoom,      -1000.5f,    0, "rotate teaz : 0.0   rotate teax : 0.0   rotate teay : 1.0     zoom : -1001"},
+        {&SceneState::teax,      1.0000001f,  0, "rotate teaz : 0.0   rotate teax : 1.0   rotate teay : 1.0     zoom :   1"},
+        {&SceneState::teaz,      0.25f,       0, "rotate teaz : 0.3   rotate teax : 0.0   rotate teay : 1.0     zoom :   1"},
+        {&SceneState::teax,      -0.25f,      0, "rotate teaz : 0.0   rotate teax : -0.3   rotate teay : 1.0     zoom :   1"},
+        {&SceneState::teay,      0.75f,       0, "rotate teaz : 0.0   rotate teax : 0.0   rotate teay : 0.8     zoom :   1"},
+        {&SceneState::teay,      -0.04f,      0, "rotate teaz : 0.0   rotate teax : 0.0   rotate teay : -0.0     zoom :   1"},
+        {&SceneState::Xpos,      -1.0f,       1, "Xpos :  -1 Ypos :   0        rotOOVAx : 0.3  rotOOVAy : 0.3  rotOOVAz : 1.0"},
+        {&SceneState::Xpos,      -0.0f,       1, "Xpos :  -0 Ypos :   0        rotOOVAx : 0.3  rotOOVAy : 0.3  rotOOVAz : 1.0"},
+        {&SceneState::Ypos,      -2.5f,       1, "Xpos :   0 Ypos :  -3        rotOOVAx : 0.3  rotOOVAy : 0.3  rotOOVAz : 1.0"},
+        {&SceneState::Ypos,      8388607.5f,  1, "Xpos :   0 Ypos : 8388608        rotOOVAx : 0.3  rotOOVAy : 0.3  rotOOVAz : 1.0"},
+        {&SceneState::rotOOVAx,  0.35f,       1, "Xpos :   0 Ypos :   0        rotOOVAx : 0.3  rotOOVAy : 0.3  rotOOVAz : 1.0"},
+        {&SceneState::rotOOVAy,  0.15f,       1, "Xpos :   0 Ypos :   0        rotOOVAx : 0.3  rotOOVAy : 0.2  rotOOVAz : 1.0"},
+        {&SceneState::rotOOVAz,  9.95f,       1, "Xpos :   0 Ypos :   0        rotOOVAx : 0.3  rotOOVAy : 0.3  rotOOVAz : 9.9"},
+        {&SceneState::rotOOVAz,  9.975f,      1, "Xpos :   0 Ypos :   0        rotOOVAx : 0.3  rotOOVAy : 0.3  rotOOVAz : 10.0"},
+    };
+    for (const Case &c : cases) {
+        SceneState s;
+        if (c.field)
+            s.*c.field = c.value;
+        char text[hudTextSize];
+        const int length = formatHudLine(c.line, s, text, sizeof text);
+        SCOPED_TRACE(::testing::Message() << "line " << c.line << ", value " << c.value);
+        EXPECT_STREQ(text, c.text);
+        EXPECT_EQ(length, int(std::strlen(c.text)));
+    }
+}
+
+// printf's "%3.0f" or "%3.1f" text of the value the HUD hands it for v.
+std::string shownField(float v, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, decimals == 0 ? "%3.0f" : "%3.1f", hudShown(v, decimals));
+    return text;
+}
+
+// What the field must show: v's exact decimal expansion rounded half away
+// from zero digit by digit, a minus sign kept even when the result is zero,
+// padded to three characters. A float has at most 149 decimals, so glibc's
+// "%.160f" prints it exactly and rounds nothing.
+std::string exactField(float v, int decimals)
+{
+    char exact[256];
+    std::snprintf(exact, sizeof exact, "%.160f", double(v));
+    std::string s = exact;
+    const bool negative = s[0] == '-';
+    if (negative)
+        s.erase(0, 1);
+    const std::size_t point = s.find('.');
+    std::string digits = s.substr(0, point) + s.substr(point + 1, std::size_t(decimals));
+    if (s[point + 1 + std::size_t(decimals)] >= '5') {
+        std::size_t i = digits.size();
+        while (i > 0 && digits[i - 1] == '9')
+            digits[--i] = '0';
+        if (i == 0)
+            digits.insert(0, "1");
+        else
+            ++digits[i - 1];
+    }
+    const std::size_t whole = digits.size() - std::size_t(decimals);
+    std::string text = (negative ? "-" : "") + digits.substr(0, whole);
+    if (decimals > 0)
+        text += "." + digits.substr(whole);
+    if (text.size() < 3)
+        text.insert(0, 3 - text.size(), ' ');
+    return text;
+}
+
+// Collects disagreements between the field text and the exact rounding,
+// keeping the first few for the failure message.
+struct Mismatches {
+    long checked = 0, count = 0;
+    std::string first;
+
+    void check(float v, int decimals)
+    {
+        ++checked;
+        const std::string want = exactField(v, decimals), got = shownField(v, decimals);
+        if (got == want)
+            return;
+        if (++count <= 10) {
+            char value[64];
+            std::snprintf(value, sizeof value, "%.9g", double(v));
+            first += std::string("\n  ") + value + " with " + std::to_string(decimals) +
+                     " decimals: shown \"" + got + "\", exact \"" + want + "\"";
+        }
+    }
+
+    // A tie and the floats on either side of it.
+    void checkAround(float tie, int decimals)
+    {
+        check(tie, decimals);
+        check(std::nextafter(tie, -INFINITY), decimals);
+        check(std::nextafter(tie, INFINITY), decimals);
+    }
+};
+
+TEST(HudRounding, TheExactReferenceRoundsHalfAwayFromZero)
+{
+    EXPECT_EQ(exactField(0.5f, 0), "  1");
+    EXPECT_EQ(exactField(-2.5f, 0), " -3");
+    EXPECT_EQ(exactField(0.25f, 1), "0.3");
+    EXPECT_EQ(exactField(0.35f, 1), "0.3");
+    EXPECT_EQ(exactField(99.5f, 0), "100");
+    EXPECT_EQ(exactField(-9.975f, 1), "-10.0");
+    EXPECT_EQ(exactField(-0.0f, 0), " -0");
+    EXPECT_EQ(exactField(1e-45f, 1), "0.0");
+    EXPECT_EQ(exactField(FLT_MAX, 0), "340282346638528859811704183484516925440");
+}
+
+TEST(HudRounding, RandomFloatsShowTheirExactRounding)
+{
+    std::mt19937 random(20240404);
+    std::uniform_real_distribution<float> axis(-2.0f, 2.0f), position(-1000.0f, 1000.0f);
+    std::uniform_int_distribution<std::uint32_t> bits;
+    Mismatches m;
+    for (const float v : {0.0f, -0.0f, 1e-45f, -1e-45f, FLT_MIN, -FLT_MIN, FLT_MAX, -FLT_MAX}) {
+        m.check(v, 0);
+        m.check(v, 1);
+    }
+    for (int i = 0; i < 100000; ++i) {
+        const std::uint32_t pattern = bits(random);
+        float any;
+        std::memcpy(&any, &pattern, sizeof any);
+        const float values[] = {axis(random), position(random), any};
+        for (const float v : values) {
+            if (!std::isfinite(v))
+                continue;
+            m.check(v, 0);
+            m.check(v, 1);
+        }
+    }
+    EXPECT_GT(m.checked, 500000);
+    EXPECT_EQ(m.count, 0) << m.first;
+}
+
+TEST(HudRounding, EveryHalfWayValueRoundsAwayFromZero)
+{
+    Mismatches m;
+    // Whole-number fields: the ties are k + 0.5, floats only below 2^23; all
+    // of them up to 2^16, then a dense stride to the top.
+    for (std::int64_t k = 0; k < (1 << 23); k += k < (1 << 16) ? 1 : 193) {
+        const float tie = float(k) + 0.5f;
+        m.checkAround(tie, 0);
+        m.checkAround(-tie, 0);
+    }
+    m.checkAround(8388607.5f, 0);
+    // One-decimal fields: the only x.x5 ties a float holds are the odd
+    // quarters (x.25, x.75), floats only below 2^22; all of them up to 2^12,
+    // then a dense stride to the top.
+    for (std::int64_t j = 1; j < (1 << 24); j += j < (1 << 14) ? 2 : 2 * 193) {
+        const float tie = float(j) / 4;
+        m.checkAround(tie, 1);
+        m.checkAround(-tie, 1);
+    }
+    m.checkAround(4194303.75f, 1);
+    EXPECT_EQ(m.count, 0) << m.first;
+}
+
+TEST(HudLine, HoldsTheLargestFloatsWholeAndNeverWritesPastAShortBuffer)
+{
+    const std::string max = "340282346638528859811704183484516925440";
+    const std::string upperStart = "rotate teaz : 0.0   rotate teax : 0.0   rotate teay : 1.0     zoom : ";
+    const std::string lowerTail = "        rotOOVAx : 0.3  rotOOVAy : 0.3  rotOOVAz : 1.0";
+    for (const float sign : {1.0f, -1.0f}) {
+        SceneState s;
+        s.Xpos = sign * FLT_MAX;
+        s.Ypos = -sign * FLT_MAX;
+        s.zoom = sign * FLT_MAX;
+        const std::string plus = max, minus = "-" + max;
+        const std::string expected[] = {
+            upperStart + (sign > 0 ? plus : minus),
+            "Xpos : " + (sign > 0 ? plus : minus) + " Ypos : " + (sign > 0 ? minus : plus) + lowerTail,
+        };
+        for (int line = 0; line < 2; ++line) {
+            SCOPED_TRACE(::testing::Message() << "sign " << sign << ", line " << line);
+            const std::string &whole = expected[line];
+
+            char text[hudTextSize];
+            std::memset(text, '#', sizeof text);
+            const int length = formatHudLine(line, s, text, sizeof text);
+            EXPECT_LT(length, int(hudTextSize));
+            EXPECT_EQ(length, int(whole.size()));
+            EXPECT_EQ(std::memchr(text, '\0', sizeof text), text + whole.size());
+            EXPECT_EQ(std::string(text), whole);
+
+            char roomy[4 * hudTextSize];
+            EXPECT_EQ(formatHudLine(line, s, roomy, sizeof roomy), length);
+            EXPECT_STREQ(roomy, text);
+
+            // Too short a buffer: the line is cut, terminated, and not one
+            // byte past the buffer changes.
+            const std::size_t guard = 32;
+            for (const std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(20),
+                                           whole.size(), whole.size() + 1}) {
+                SCOPED_TRACE(::testing::Message() << "buffer of " << size);
+                char area[hudTextSize + guard];
+                std::memset(area, '#', sizeof area);
+                EXPECT_EQ(formatHudLine(line, s, area, size), length);
+                const std::size_t kept = size == 0 ? 0 : std::min(size - 1, whole.size());
+                EXPECT_EQ(std::string(area, kept), whole.substr(0, kept));
+                if (size > 0) {
+                    EXPECT_EQ(area[kept], '\0');
+                }
+                const std::size_t untouched = size == 0 ? 0 : kept + 1;
+                EXPECT_EQ(std::string(area + untouched, size + guard - untouched),
+                          std::string(size + guard - untouched, '#'));
+            }
+        }
+    }
+}
+
+} // namespace
