@@ -232,6 +232,9 @@ void showWindow(int window, int width, int height)
 {
     glutSetWindow(window);
     if (glutGet(GLUT_WINDOW_WIDTH) != width || glutGet(GLUT_WINDOW_HEIGHT) != height) {
+        // Handling the toolkit's events runs the windows' display callbacks,
+        // which advance the animation: the test's scene is put back after.
+        const SceneState state = scene;
         glutReshapeWindow(width, height);
         for (int i = 0; i < 200; ++i) {
             glutMainLoopEvent();
@@ -240,6 +243,7 @@ void showWindow(int window, int width, int height)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+        scene = state;
         ASSERT_EQ(glutGet(GLUT_WINDOW_WIDTH), width);
         ASSERT_EQ(glutGet(GLUT_WINDOW_HEIGHT), height);
         // Mesa's software renderer reads a window's size again only after a
