@@ -9,7 +9,7 @@
 #include "scene/scene.h"
 #include "test_display.h"
 
-// The moment shown: the word frozen a little turned, the teapots part way
+// The moment shown: the word frozen, turned a little, the teapots part way
 // into their spin, and the zoom view magnified twice.
 static SceneState shotState()
 {
