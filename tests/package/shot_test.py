@@ -1,0 +1,71 @@
+"""The picture tool behind make shot, run on the tests' private X server: it
+must write each window's frame, and the icon's, at its own size, with the
+word drawn over the clear colour and the status overlay in the main one."""
+import os
+import subprocess
+import tempfile
+import unittest
+
+SHOT = os.environ["OOVA_SHOT"]
+CLEAR = (77, 77, 128)  # the clear colour 0.3, 0.3, 0.5 in bytes
+TOLERANCE = 4
+
+
+def read_ppm(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    magic, width, height, depth, pixels = data.split(maxsplit=4)
+    assert (magic, depth) == (b"P6", b"255"), path
+    width, height = int(width), int(height)
+    assert len(pixels) == width * height * 3, path
+    return width, height, pixels
+
+
+def pixel(picture, x, y):
+    width, _, pixels = picture
+    at = (y * width + x) * 3
+    return tuple(pixels[at:at + 3])
+
+
+def is_clear(rgb):
+    return all(abs(a - b) <= TOLERANCE for a, b in zip(rgb, CLEAR))
+
+
+def share_drawn(picture, rows):
+    """The share of pixels in these rows (top row 0) that are not the clear colour."""
+    width = picture[0]
+    drawn = sum(not is_clear(pixel(picture, x, y)) for y in rows for x in range(0, width, 2))
+    return drawn / (len(rows) * len(range(0, width, 2)))
+
+
+class Shot(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.TemporaryDirectory()
+        subprocess.run([SHOT, cls.dir.name], check=True, timeout=60)
+        cls.pictures = {name: read_ppm(os.path.join(cls.dir.name, f"oova-{name}.ppm"))
+                        for name in ("main", "zoom", "icon")}
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.dir.cleanup()
+
+    def test_each_picture_has_its_window_size(self):
+        sizes = {name: p[:2] for name, p in self.pictures.items()}
+        self.assertEqual(sizes, {"main": (1024, 800), "zoom": (512, 400), "icon": (400, 400)})
+
+    def test_word_drawn_over_the_clear_colour(self):
+        for name, picture in self.pictures.items():
+            with self.subTest(name):
+                width, height, _ = picture
+                for corner in ((0, 0), (width - 1, 0), (width - 1, height // 2)):
+                    self.assertTrue(is_clear(pixel(picture, *corner)), f"{name} {corner}")
+                self.assertGreater(share_drawn(picture, range(height // 3, 2 * height // 3)), 0.05)
+
+    def test_main_picture_carries_the_status_overlay(self):
+        main = self.pictures["main"]
+        self.assertGreater(share_drawn(main, range(main[1] - 30, main[1])), 0.02)
+        self.assertEqual(share_drawn(main, range(main[1] - 100, main[1] - 50)), 0.0)
+
+if __name__ == "__main__":
+    unittest.main()
