@@ -173,7 +173,10 @@ def same_value(actual, expected):
     if isinstance(expected, list):
         return (isinstance(actual, list) and len(actual) == len(expected)
                 and all(same_value(a, e) for a, e in zip(actual, expected)))
-    if isinstance(expected, (int, float)):
+    if isinstance(expected, int):
+        return actual == expected
+    if isinstance(expected, float):
+        # apitrace prints floats to about seven significant digits.
         return isinstance(actual, float) and math.isclose(actual, expected, rel_tol=1e-6,
                                                           abs_tol=1e-6)
     return actual == expected
@@ -234,6 +237,7 @@ class CallOrderTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory()
+        cls.addClassCleanup(cls.tmp.cleanup)
         trace = os.path.join(cls.tmp.name, "oova.trace")
 
         def let_frames_pass(*_):
@@ -249,10 +253,6 @@ class CallOrderTest(unittest.TestCase):
         cls.zoom_frames = [f for d, f in cls.frames if d == cls.zoom]
         cls.hud = harness.calls(trace, 0, FIRST_CALLS, grep="^glCallLists$",
                                 blob_dir=cls.tmp.name)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.tmp.cleanup()
 
     def assertCalls(self, actual, expected):
         for i, (call, (name, args)) in enumerate(zip(actual, expected)):
@@ -317,6 +317,7 @@ class AfterInputTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory()
+        cls.addClassCleanup(cls.tmp.cleanup)
         trace = os.path.join(cls.tmp.name, "oova.trace")
 
         def drive(proc, main, zoom):
@@ -336,10 +337,6 @@ class AfterInputTest(unittest.TestCase):
             grep="^(glXSwapBuffers|glXMakeCurrent|glXMakeContextCurrent|glGenLists|glNewList"
                  "|glListBase|glCallLists|glScalef|glRotatef)$")
         cls.frames = harness.frames(cls.calls)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.tmp.cleanup()
 
     def main_and_zoom_frames(self):
         return ([f for d, f in self.frames if d == self.main],
