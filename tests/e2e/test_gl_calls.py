@@ -250,7 +250,6 @@ class CallOrderTest(unittest.TestCase):
         cls.main, cls.zoom, _ = record(trace, let_frames_pass)
         cls.frames = harness.frames(harness.calls(trace, 0, FIRST_CALLS))
         cls.main_frames = [f for d, f in cls.frames if d == cls.main]
-        cls.zoom_frames = [f for d, f in cls.frames if d == cls.zoom]
         cls.hud = harness.calls(trace, 0, FIRST_CALLS, grep="^glCallLists$",
                                 blob_dir=cls.tmp.name)
 
@@ -274,9 +273,13 @@ class CallOrderTest(unittest.TestCase):
                 self.assertCalls(frame, main_frame(spin, word_angle, base, self.main))
 
     def test_a_zoom_frame_draws_the_word_scaled_without_the_whole_word_spin(self):
-        self.assertGreaterEqual(len(self.zoom_frames), 1)
-        # Drawn after the first main frame: spin 2, word angle 1, zoom 1.
-        self.assertCalls(drawing(self.zoom_frames[0]), zoom_frame(1, 2, 1, self.zoom))
+        drawables = [d for d, _ in self.frames]
+        after_first_main = self.frames[drawables.index(self.main) + 1:]
+        zoom = next((f for d, f in after_first_main if d == self.zoom), None)
+        self.assertIsNotNone(zoom, "no zoom frame after the first main frame")
+        # Drawn after the first main frame and before the second: spin 2,
+        # word angle 1, zoom 1.
+        self.assertCalls(drawing(zoom), zoom_frame(1, 2, 1, self.zoom))
 
     def test_the_hud_shows_the_start_lines(self):
         texts = [blob_text(c, self.tmp.name) for c in self.hud]
@@ -321,14 +324,16 @@ class AfterInputTest(unittest.TestCase):
         trace = os.path.join(cls.tmp.name, "oova.trace")
 
         def drive(proc, main, zoom):
-            # Over the part of the main window the zoom window leaves free.
-            # Both are raised, in case another test's windows cover them, the
-            # zoom window last: freeglut stops drawing a window hidden whole.
-            command = ["xdotool", "windowraise", str(main), "windowraise", str(zoom),
-                       "mousemove", "--window", str(main), "40", "600", "sleep", "0.2"]
+            # Before each step both windows are raised, in case a window of
+            # another test (a render test's, say) came up over them, the zoom
+            # window last: freeglut stops drawing a window hidden whole. The
+            # pointer stands over the part of the main window left free.
+            raise_and_point = ["windowraise", str(main), "windowraise", str(zoom),
+                               "mousemove", "--window", str(main), "40", "600"]
+            command = ["xdotool", "sleep", "0.2"]
             for step, _, _ in cls.STEPS[1:]:
-                command += [*step.split(), "sleep", "0.2"]
-            harness.run([*command, "sleep", "0.5", "key", "Escape"])
+                command += [*raise_and_point, *step.split(), "sleep", "0.2"]
+            harness.run([*command, "sleep", "0.3", *raise_and_point, "key", "Escape"])
             proc.wait(timeout=10)
 
         cls.main, cls.zoom, cls.status = record(trace, drive)
@@ -388,10 +393,11 @@ class AfterInputTest(unittest.TestCase):
         self.assertEqual({d for _, d in made}, {self.main})
 
     def test_the_zoom_view_scales_by_the_zoom_and_turns_as_the_main_view_last_did(self):
-        main_frames, zoom_frames = self.main_and_zoom_frames()
         scales = []
+        # Start with the first main frame: before it there is nothing to match.
+        drawables = [d for d, _ in self.frames]
         last_main_angle = None
-        for drawable, frame in self.frames:
+        for drawable, frame in self.frames[drawables.index(self.main):]:
             if drawable == self.main:
                 last_main_angle = main_word_angle(frame)
                 continue
