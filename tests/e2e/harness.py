@@ -184,9 +184,10 @@ def own_windows(proc, count=2, timeout=20.0):
         if len(found) >= count:
             return found
         if proc.poll() is not None:
-            raise RuntimeError(f"oova ended with status {proc.returncode} before its windows showed")
+            raise RuntimeError(f"oova ended with status {proc.returncode}"
+                               " before its windows showed")
         time.sleep(0.1)
-    raise TimeoutError(f"oova showed no {count} windows within {timeout} s")
+    raise TimeoutError(f"oova showed {found} and no {count} windows within {timeout} s")
 
 
 def window_of(windows, title):

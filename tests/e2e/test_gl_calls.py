@@ -244,7 +244,8 @@ class CallOrderTest(unittest.TestCase):
             deadline = time.monotonic() + 20
             while os.path.getsize(trace) < TRACE_SIZE_FOR_FIRST_CALLS:
                 if time.monotonic() > deadline:
-                    raise TimeoutError("oova recorded too few calls within 20 s")
+                    raise TimeoutError(f"oova recorded only {os.path.getsize(trace)} bytes"
+                                       " of calls within 20 s")
                 time.sleep(0.05)
 
         cls.main, cls.zoom, _ = record(trace, let_frames_pass)
@@ -290,6 +291,14 @@ class CallOrderTest(unittest.TestCase):
 def main_word_angle(frame_calls):
     """The word rotation of a main frame: its second glRotatef."""
     return harness.arguments([c for c in frame_calls if c.name == "glRotatef"][1])["angle"]
+
+
+def zoom_scale(frame_calls):
+    """The one uniform scale of a zoom frame."""
+    scales = [harness.arguments(c) for c in frame_calls if c.name == "glScalef"]
+    assert len(scales) == 1, scales
+    assert scales[0]["x"] == scales[0]["y"] == scales[0]["z"], scales
+    return scales[0]["x"]
 
 
 def distinct(values):
@@ -357,19 +366,22 @@ class AfterInputTest(unittest.TestCase):
         self.assertGreaterEqual(len(main_frames), 10)
         self.assertGreaterEqual(len(zoom_frames), 10)
         self.assertEqual(len(self.frames), len(main_frames) + len(zoom_frames))
-        last_click = next(i for i, (d, f) in enumerate(self.frames) if d == self.zoom
-                          and harness.arguments([c for c in f if c.name == "glScalef"][0])["x"] == 3)
+        last_click = next(i for i, (d, f) in enumerate(self.frames)
+                          if d == self.zoom and zoom_scale(f) == 3)
         after = [d for d, _ in self.frames[last_click:]]
         self.assertGreaterEqual(after.count(self.main), 2)
         self.assertGreaterEqual(after.count(self.zoom), 2)
 
     def test_the_hud_is_two_lists_of_lines_that_follow_the_keys_and_clicks(self):
         main_frames, zoom_frames = self.main_and_zoom_frames()
+        base = int(next(c for c in self.calls if c.name == "glGenLists").result)
         shown = []
         for frame in main_frames:
             text = [c for c in frame if c.name in ("glListBase", "glCallLists")]
             self.assertEqual([c.name for c in text],
                              ["glListBase", "glCallLists", "glListBase", "glCallLists"])
+            for call in text[::2]:
+                self.assertEqual(harness.arguments(call)["base"], base)
             for call in text[1::2]:
                 self.assertEqual(harness.arguments(call)["type"], "GL_UNSIGNED_BYTE")
             shown.append(tuple(blob_text(c, self.tmp.name) for c in text[1::2]))
@@ -401,11 +413,7 @@ class AfterInputTest(unittest.TestCase):
             if drawable == self.main:
                 last_main_angle = main_word_angle(frame)
                 continue
-            scale = [harness.arguments(c) for c in frame if c.name == "glScalef"]
-            self.assertEqual(len(scale), 1)
-            self.assertEqual(scale[0]["x"], scale[0]["y"])
-            self.assertEqual(scale[0]["x"], scale[0]["z"])
-            scales.append(scale[0]["x"])
+            scales.append(zoom_scale(frame))
             word_angle = harness.arguments([c for c in frame if c.name == "glRotatef"][0])
             self.assertEqual(word_angle["angle"], last_main_angle)
         expected = distinct([zoom for _, _, zoom in self.STEPS])
