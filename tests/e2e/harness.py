@@ -211,12 +211,21 @@ def close_window(window):
     run([X11_WINDOW, "close", str(window)])
 
 
-def stop_tree(proc, timeout=10.0):
-    """stop() for a wrapped oova: apitrace trace does not pass its own
-    termination on to the program it runs, so oova is ended first."""
+def stop_tree(proc, window=None, timeout=10.0):
+    """stop() for oova under a wrapper such as apitrace trace, which does not
+    pass its own termination on to the program it runs. Nor is SIGTERM safe
+    for a traced oova: apitrace catches it to flush the trace and can hang
+    there. So oova is asked to close its window as a window manager does, and
+    is killed outright only when there is no window or it stays."""
+    if window is not None and proc.poll() is None:
+        try:
+            close_window(window)
+            proc.wait(timeout)
+        except (subprocess.CalledProcessError, subprocess.TimeoutExpired):
+            pass
     for pid in reversed(_process_tree(proc.pid)[1:]):
         try:
-            os.kill(pid, signal.SIGTERM)
+            os.kill(pid, signal.SIGKILL)
         except ProcessLookupError:
             pass
     # The wrapper then ends by itself, having collected oova's status.

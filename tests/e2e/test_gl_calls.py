@@ -218,16 +218,17 @@ def current_drawables(trace_calls):
 
 def record(trace, drive):
     """Runs oova under apitrace, calls drive(process, main window, zoom
-    window) once both show, and ends oova if it still runs; returns (main,
-    zoom, exit status)."""
+    window) once both show, and closes its main window if it still runs;
+    returns (main, zoom, exit status)."""
     proc = harness.start(wrapper=harness.traced(trace))
+    main = None
     try:
         windows = harness.own_windows(proc)
         main = harness.window_of(windows, harness.MAIN_TITLE)
         zoom = harness.window_of(windows, harness.ZOOM_TITLE)
         drive(proc, main, zoom)
     finally:
-        status = harness.stop_tree(proc)[0]
+        status = harness.stop_tree(proc, main)[0]
     return main, zoom, status
 
 
