@@ -4,6 +4,7 @@ Every test here talks to the X server named in the state file that the
 xserver fixture writes (OOVA_XSERVER_STATE), never to the developer's display.
 """
 import os
+import signal
 import subprocess
 import time
 
@@ -83,10 +84,17 @@ def traced(trace_path):
     return ["apitrace", "trace", "--output", trace_path]
 
 
-def calls(trace_path, first=0, last=200000):
-    """The recorded calls numbered first to last, in order."""
+def calls(trace_path, first=0, last=200000, grep=None, blob_dir=None):
+    """The recorded calls numbered first to last, in order; with grep only
+    those whose names match that regular expression. With blob_dir, apitrace
+    writes each blob argument (a glCallLists string, say) there as a file,
+    named in the argument: blob("blob_call123.bin")."""
+    options = [f"--grep={grep}"] if grep else []
+    if blob_dir:
+        options.append("--blobs")
     dump = subprocess.run(["apitrace", "dump", "--color=never", f"--calls={first}-{last}",
-                           trace_path], capture_output=True, text=True, check=True).stdout
+                           *options, os.path.abspath(trace_path)], capture_output=True,
+                          text=True, check=True, cwd=blob_dir).stdout
     result = []
     for line in dump.splitlines():
         number, _, call = line.partition(" ")
@@ -110,3 +118,119 @@ def frames(trace_calls):
             result.append((drawable, current))
             current = []
     return result
+
+
+def arguments(call):
+    """A call's arguments by name: numbers as floats, arrays ({...}) as lists,
+    a pointer to one value (&10) as that value, anything else (enums, blobs)
+    as the text apitrace prints."""
+    parts, depth, start = [], 0, 0
+    for i, ch in enumerate(call.args + ","):
+        if ch in "{(":
+            depth += 1
+        elif ch in "})":
+            depth -= 1
+        elif ch == "," and depth == 0:
+            parts.append(call.args[start:i].strip())
+            start = i + 1
+    result = {}
+    for part in filter(None, parts):
+        name, _, value = part.partition(" = ")
+        result[name] = _value(value)
+    return result
+
+
+def _value(text):
+    if text.startswith("{") and text.endswith("}"):
+        return [_value(v.strip()) for v in text[1:-1].split(",")]
+    if text.startswith("&"):
+        return _value(text[1:])
+    try:
+        return float(text)
+    except ValueError:
+        return text
+
+
+# --- This test's own oova among others on the shared server ---
+
+X11_WINDOW = os.environ.get("OOVA_X11_WINDOW", "oova_x11_window")
+
+
+def _process_tree(pid):
+    """pid and all its descendants (oova runs as apitrace's child when traced)."""
+    tree = [pid]
+    for p in tree:
+        try:
+            with open(f"/proc/{p}/task/{p}/children") as f:
+                tree.extend(int(c) for c in f.read().split())
+        except OSError:
+            pass
+    return tree
+
+
+def own_windows(proc, count=2, timeout=20.0):
+    """{window id: title} of the mapped top-level windows that proc (or the
+    oova it runs) owns, once there are count of them. Other tests' oova
+    windows on the same server carry the same titles; the server tells them
+    apart by the process that made them."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        found = {}
+        for pid in _process_tree(proc.pid):
+            for line in run([X11_WINDOW, "list", str(pid)]).splitlines():
+                window, _, title = line.partition(" ")
+                if "IsViewable" in run(["xwininfo", "-id", window]):
+                    found[int(window)] = title
+        if len(found) >= count:
+            return found
+        if proc.poll() is not None:
+            raise RuntimeError(f"oova ended with status {proc.returncode}"
+                               " before its windows showed")
+        time.sleep(0.1)
+    raise TimeoutError(f"oova showed {found} and no {count} windows within {timeout} s")
+
+
+def window_of(windows, title):
+    """The one id among own_windows() titled exactly title."""
+    ids = [w for w, t in windows.items() if t == title]
+    if len(ids) != 1:
+        raise LookupError(f"{len(ids)} windows titled {title!r} among {windows}")
+    return ids[0]
+
+
+def geometry(window):
+    """(x, y, width, height) of a window on the screen, in pixels."""
+    info = dict(line.strip().split(": ", 1) for line in run(["xwininfo", "-id", str(window)])
+                .splitlines() if ": " in line)
+    return tuple(int(info[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
+                                        "Width", "Height"))
+
+
+def close_window(window):
+    """Asks a window to close as a window manager does (WM_DELETE_WINDOW)."""
+    run([X11_WINDOW, "close", str(window)])
+
+
+def stop_tree(proc, window=None, timeout=10.0):
+    """stop() for oova under a wrapper such as apitrace trace, which does not
+    pass its own termination on to the program it runs. Nor is SIGTERM safe
+    for a traced oova: apitrace catches it to flush the trace and can hang
+    there. So oova is asked to close its window as a window manager does, and
+    is killed outright only when there is no window or it stays."""
+    if window is not None and proc.poll() is None:
+        try:
+            close_window(window)
+            proc.wait(timeout)
+        except (subprocess.CalledProcessError, subprocess.TimeoutExpired):
+            pass
+    for pid in reversed(_process_tree(proc.pid)[1:]):
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    # The wrapper then ends by itself, having collected oova's status.
+    try:
+        proc.wait(timeout)
+    except subprocess.TimeoutExpired:
+        pass
+    return stop(proc, timeout)

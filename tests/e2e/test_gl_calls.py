@@ -1,0 +1,427 @@
+"""The real oova's GL calls, recorded with apitrace: the order of each view's
+frame, the HUD's strings and its font block, and the zoom view following the
+shared state after keys and clicks.
+
+Traces grow fast (tens of MB a second), so each class records one short run
+into a temporary directory and every test of the class reads that one trace.
+"""
+import math
+import os
+import re
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+import harness
+
+WORD_HEADER = Path(__file__).resolve().parents[2] / "src" / "draw" / "word.h"
+
+# The word's letters in drawing order: glyph, origin, ambient and diffuse.
+LAYOUT = [
+    ("O", -155, 50, (1.0, 0.0, 0.0), (0.6, 0.2, 0.0)),
+    ("O",  -75, 50, (1.0, 0.0, 0.8), (0.6, 0.2, 0.0)),
+    ("V",    0, 50, (0.0, 0.0, 1.0), (0.0, 0.2, 0.7)),
+    ("A",   75, 50, (0.6, 0.6, 0.6), (0.2, 0.2, 0.2)),
+]
+SPIN_AXIS = (0.0, 1.0, 0.0)
+WORD_AXIS = (0.3, 0.3, 1.0)
+
+UPPER_START = "rotate teaz : 0.0   rotate teax : 0.0   rotate teay : 1.0     zoom :   1"
+LOWER_START = "Xpos :   0 Ypos :   0        rotOOVAx : 0.3  rotOOVAy : 0.3  rotOOVAz : 1.0"
+LOWER_X1 = "Xpos :   1 Ypos :   0        rotOOVAx : 0.3  rotOOVAy : 0.3  rotOOVAz : 1.0"
+UPPER_ZOOM2 = "rotate teaz : 0.0   rotate teax : 0.0   rotate teay : 1.0     zoom :   2"
+UPPER_ZOOM3 = "rotate teaz : 0.0   rotate teax : 0.0   rotate teay : 1.0     zoom :   3"
+
+# Enough of the trace for the first two frames of each window, font included.
+FIRST_CALLS = 8000
+TRACE_SIZE_FOR_FIRST_CALLS = 8 << 20
+
+
+def glyph_offsets():
+    """Each glyph's teapot offsets as the program's tables give them: their
+    layout is the program's own design, the order of their calls is not."""
+    text = WORD_HEADER.read_text()
+    glyphs = {}
+    for letter in "OVA":
+        table = re.search(r"GlyphOffset glyph" + letter + r"\[\] = \{(.*?)\};", text, re.S)
+        pairs = re.findall(r"\{\s*(-?[\d.]+)f?\s*,\s*(-?[\d.]+)f?\s*\}", table.group(1))
+        glyphs[letter] = [(float(dx), float(dy)) for dx, dy in pairs]
+    return glyphs
+
+
+def lookat_matrix(eye, centre, up):
+    """The rotation gluLookAt multiplies in, column-major as glMultMatrixf takes it."""
+    def normal(v):
+        n = math.sqrt(sum(c * c for c in v))
+        return [c / n for c in v]
+
+    def cross(a, b):
+        return [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]]
+
+    f = normal([c - e for c, e in zip(centre, eye)])
+    s = normal(cross(f, up))
+    u = cross(s, f)
+    return [s[0], u[0], -f[0], 0, s[1], u[1], -f[1], 0, s[2], u[2], -f[2], 0, 0, 0, 0, 1]
+
+
+def projection_and_camera():
+    return [
+        ("glMatrixMode", {"mode": "GL_PROJECTION"}),
+        ("glLoadIdentity", {}),
+        ("glOrtho", {"left": -200, "right": 200, "bottom": -200, "top": 200,
+                     "zNear": -200, "zFar": 500}),
+        ("glMatrixMode", {"mode": "GL_MODELVIEW"}),
+        ("glLoadIdentity", {}),
+        ("glMultMatrixf", {"m": lookat_matrix((0, 0, 100), (0, 0.25, 0), (0, 1, 0))}),
+        ("glTranslated", {"x": 0, "y": 0, "z": -100}),
+        ("glClear", {"mask": {"GL_COLOR_BUFFER_BIT", "GL_DEPTH_BUFFER_BIT"}}),
+    ]
+
+
+def rotation(angle, axis):
+    return ("glRotatef", {"angle": angle, "x": axis[0], "y": axis[1], "z": axis[2]})
+
+
+# What glutSolidTeapot issues: one indexed draw of its vertex arrays.
+TEAPOT = [
+    ("glEnableClientState", {"array": "GL_VERTEX_ARRAY"}),
+    ("glEnableClientState", {"array": "GL_NORMAL_ARRAY"}),
+    ("glEnableClientState", {"array": "GL_TEXTURE_COORD_ARRAY"}),
+    ("glTexCoordPointer", {"size": 2, "type": "GL_FLOAT"}),
+    ("glNormalPointer", {"type": "GL_FLOAT"}),
+    ("glVertexPointer", {"size": 3, "type": "GL_FLOAT"}),
+    ("glDrawElements", {"mode": "GL_TRIANGLES", "count": 9408, "type": "GL_UNSIGNED_SHORT"}),
+    ("glDisableClientState", {"array": "GL_VERTEX_ARRAY"}),
+    ("glDisableClientState", {"array": "GL_NORMAL_ARRAY"}),
+    ("glDisableClientState", {"array": "GL_TEXTURE_COORD_ARRAY"}),
+]
+
+
+def word(spin):
+    glyphs = glyph_offsets()
+    expected = []
+    for glyph, x, y, ambient, diffuse in LAYOUT:
+        for dx, dy in glyphs[glyph]:
+            expected += [
+                ("glPushMatrix", {}),
+                ("glTranslatef", {"x": x + dx, "y": y + dy, "z": 0}),
+                ("glMaterialfv", {"face": "GL_FRONT", "pname": "GL_AMBIENT",
+                                  "params": [*ambient, 1]}),
+                ("glMaterialfv", {"face": "GL_FRONT", "pname": "GL_DIFFUSE",
+                                  "params": [*diffuse, 1]}),
+                ("glMaterialfv", {"face": "GL_FRONT", "pname": "GL_SPECULAR",
+                                  "params": [1, 0.8, 1, 1]}),
+                ("glMaterialfv", {"face": "GL_FRONT", "pname": "GL_SHININESS", "params": 10}),
+                rotation(spin, SPIN_AXIS),
+                *TEAPOT,
+                ("glPopMatrix", {}),
+            ]
+    return expected
+
+
+def swap(drawable):
+    """glutSwapBuffers: a flush, then the swap of the window's buffers."""
+    return [("glFlush", {}), ("glXSwapBuffers", {"drawable": drawable})]
+
+
+def main_frame(spin, word_angle, list_base, drawable):
+    hud = []
+    for y, length in ((-185, 72), (-195, 75)):
+        hud += [
+            ("glPushMatrix", {}),
+            ("glTranslatef", {"x": -195, "y": y, "z": 10}),
+            ("glScalef", {"x": 0.04, "y": 0.04, "z": 1}),
+            ("glListBase", {"base": list_base}),
+            ("glCallLists", {"n": length, "type": "GL_UNSIGNED_BYTE"}),
+            ("glPopMatrix", {}),
+        ]
+    return [
+        *projection_and_camera(),
+        ("glPushMatrix", {}),
+        ("glLoadIdentity", {}),
+        ("glTranslatef", {"x": 0, "y": 0, "z": 0}),
+        rotation(spin, SPIN_AXIS),
+        ("glPushMatrix", {}),
+        rotation(word_angle, WORD_AXIS),
+        *word(spin),
+        ("glPopMatrix", {}),
+        ("glPopMatrix", {}),
+        *hud,
+        *swap(drawable),
+    ]
+
+
+def zoom_frame(zoom, spin, word_angle, drawable):
+    return [
+        *projection_and_camera(),
+        ("glPushMatrix", {}),
+        ("glScalef", {"x": zoom, "y": zoom, "z": zoom}),
+        ("glTranslatef", {"x": 0, "y": 0, "z": 0}),
+        ("glPushMatrix", {}),
+        rotation(word_angle, WORD_AXIS),
+        *word(spin),
+        ("glPopMatrix", {}),
+        ("glPopMatrix", {}),
+        *swap(drawable),
+    ]
+
+
+def same_value(actual, expected):
+    if isinstance(expected, set):
+        return isinstance(actual, str) and set(actual.split(" | ")) == expected
+    if isinstance(expected, list):
+        return (isinstance(actual, list) and len(actual) == len(expected)
+                and all(same_value(a, e) for a, e in zip(actual, expected)))
+    if isinstance(expected, int):
+        return actual == expected
+    if isinstance(expected, float):
+        # apitrace prints floats to about seven significant digits.
+        return isinstance(actual, float) and math.isclose(actual, expected, rel_tol=1e-6,
+                                                          abs_tol=1e-6)
+    return actual == expected
+
+
+def drawing(frame_calls):
+    """A frame's drawing calls, from its projection set-up to its swap."""
+    start = next(i for i, c in enumerate(frame_calls)
+                 if c.name == "glMatrixMode" and "GL_PROJECTION" in c.args)
+    return frame_calls[start:]
+
+
+def split_font_block(frame_calls):
+    """(the frame without its font block, the block): glGenLists through the
+    last glEndList, or no block."""
+    names = [c.name for c in frame_calls]
+    if "glGenLists" not in names:
+        return frame_calls, []
+    first = names.index("glGenLists")
+    last = len(names) - 1 - names[::-1].index("glEndList")
+    return frame_calls[:first] + frame_calls[last + 1:], frame_calls[first:last + 1]
+
+
+def blob_text(call, blob_dir):
+    """The bytes of a call's blob argument, which calls(blob_dir=...) wrote out."""
+    name = re.search(r'blob\("([^"]+)"\)', call.args).group(1)
+    return (Path(blob_dir) / name).read_bytes().decode("ascii")
+
+
+def current_drawables(trace_calls):
+    """Pairs (call, drawable current when it was made) for every call."""
+    drawable = None
+    for call in trace_calls:
+        if call.name in ("glXMakeCurrent", "glXMakeContextCurrent"):
+            args = harness.arguments(call)
+            drawable = int(args.get("drawable", args.get("draw")))
+        yield call, drawable
+
+
+def record(trace, drive):
+    """Runs oova under apitrace, calls drive(process, main window, zoom
+    window) once both show, and closes its main window if it still runs;
+    returns (main, zoom, exit status)."""
+    proc = harness.start(wrapper=harness.traced(trace))
+    main = None
+    try:
+        windows = harness.own_windows(proc)
+        main = harness.window_of(windows, harness.MAIN_TITLE)
+        zoom = harness.window_of(windows, harness.ZOOM_TITLE)
+        drive(proc, main, zoom)
+    finally:
+        status = harness.stop_tree(proc, main)[0]
+    return main, zoom, status
+
+
+class CallOrderTest(unittest.TestCase):
+    """The first frames of both views, call by call, right after start."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.addClassCleanup(cls.tmp.cleanup)
+        trace = os.path.join(cls.tmp.name, "oova.trace")
+
+        def let_frames_pass(*_):
+            deadline = time.monotonic() + 20
+            while os.path.getsize(trace) < TRACE_SIZE_FOR_FIRST_CALLS:
+                if time.monotonic() > deadline:
+                    raise TimeoutError(f"oova recorded only {os.path.getsize(trace)} bytes"
+                                       " of calls within 20 s")
+                time.sleep(0.05)
+
+        cls.main, cls.zoom, _ = record(trace, let_frames_pass)
+        cls.frames = harness.frames(harness.calls(trace, 0, FIRST_CALLS))
+        cls.main_frames = [f for d, f in cls.frames if d == cls.main]
+        cls.hud = harness.calls(trace, 0, FIRST_CALLS, grep="^glCallLists$",
+                                blob_dir=cls.tmp.name)
+
+    def assertCalls(self, actual, expected):
+        for i, (call, (name, args)) in enumerate(zip(actual, expected)):
+            values = harness.arguments(call)
+            wrong = [k for k, v in args.items() if not same_value(values.get(k), v)]
+            if call.name != name or wrong:
+                self.fail(f"call {i} of the frame is {call!r}, expected {name} with {args}")
+        self.assertEqual(len(actual), len(expected), "the frame has more or fewer calls")
+
+    def test_the_first_two_main_frames_follow_the_documented_order(self):
+        self.assertGreaterEqual(len(self.main_frames), 2)
+        first, font = split_font_block(drawing(self.main_frames[0]))
+        self.assertTrue(font, "the first frame builds no font block")
+        base = int(font[0].result)
+        # The first frame draws with the word angle already advanced and the
+        # spin not yet; the second after one step of each.
+        for frame, spin, word_angle in ((first, 0, 1), (drawing(self.main_frames[1]), 2, 2)):
+            with self.subTest(spin=spin, word_angle=word_angle):
+                self.assertCalls(frame, main_frame(spin, word_angle, base, self.main))
+
+    def test_a_zoom_frame_draws_the_word_scaled_without_the_whole_word_spin(self):
+        drawables = [d for d, _ in self.frames]
+        after_first_main = self.frames[drawables.index(self.main) + 1:]
+        zoom = next((f for d, f in after_first_main if d == self.zoom), None)
+        self.assertIsNotNone(zoom, "no zoom frame after the first main frame")
+        # Drawn after the first main frame and before the second: spin 2,
+        # word angle 1, zoom 1.
+        self.assertCalls(drawing(zoom), zoom_frame(1, 2, 1, self.zoom))
+
+    def test_the_hud_shows_the_start_lines(self):
+        texts = [blob_text(c, self.tmp.name) for c in self.hud]
+        self.assertGreaterEqual(len(texts), 4)
+        self.assertEqual(texts[:4], [UPPER_START, LOWER_START] * 2)
+
+
+def main_word_angle(frame_calls):
+    """The word rotation of a main frame: its second glRotatef."""
+    return harness.arguments([c for c in frame_calls if c.name == "glRotatef"][1])["angle"]
+
+
+def zoom_scale(frame_calls):
+    """The one uniform scale of a zoom frame."""
+    scales = [harness.arguments(c) for c in frame_calls if c.name == "glScalef"]
+    assert len(scales) == 1, scales
+    assert scales[0]["x"] == scales[0]["y"] == scales[0]["z"], scales
+    return scales[0]["x"]
+
+
+def distinct(values):
+    """values with runs of equal neighbours collapsed into one."""
+    return [v for i, v in enumerate(values) if i == 0 or v != values[i - 1]]
+
+
+def is_subsequence(values, of):
+    rest = iter(of)
+    return all(any(v == w for w in rest) for v in values)
+
+
+class AfterInputTest(unittest.TestCase):
+    """A whole run: keys and clicks in the main window change what both views
+    draw; Escape ends it."""
+
+    # Each step and the HUD lines and zoom it leaves; r takes the zoom back
+    # to exactly 1.0 (1.1f - 0.1 rounds to 1.0f), so two clicks give 3.
+    STEPS = [
+        ("start", (UPPER_START, LOWER_START), 1.0),
+        ("key d", (UPPER_START, LOWER_X1), 1.0),
+        ("key f", (UPPER_START, LOWER_X1), 1.1),
+        ("key r", (UPPER_START, LOWER_X1), 1.0),
+        ("click 1", (UPPER_ZOOM2, LOWER_X1), 2.0),
+        ("click 1", (UPPER_ZOOM3, LOWER_X1), 3.0),
+    ]
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.addClassCleanup(cls.tmp.cleanup)
+        trace = os.path.join(cls.tmp.name, "oova.trace")
+
+        def drive(proc, main, zoom):
+            # Before each step both windows are raised, in case a window of
+            # another test (a render test's, say) came up over them, the zoom
+            # window last: freeglut stops drawing a window hidden whole. The
+            # pointer stands over the part of the main window left free.
+            raise_and_point = ["windowraise", str(main), "windowraise", str(zoom),
+                               "mousemove", "--window", str(main), "40", "600"]
+            command = ["xdotool", "sleep", "0.2"]
+            for step, _, _ in cls.STEPS[1:]:
+                command += [*raise_and_point, *step.split(), "sleep", "0.2"]
+            harness.run([*command, "sleep", "0.3", *raise_and_point, "key", "Escape"])
+            proc.wait(timeout=10)
+
+        cls.main, cls.zoom, cls.status = record(trace, drive)
+        cls.calls = harness.calls(
+            trace, 0, 10**9, blob_dir=cls.tmp.name,
+            grep="^(glXSwapBuffers|glXMakeCurrent|glXMakeContextCurrent|glGenLists|glNewList"
+                 "|glListBase|glCallLists|glScalef|glRotatef)$")
+        cls.frames = harness.frames(cls.calls)
+
+    def main_and_zoom_frames(self):
+        return ([f for d, f in self.frames if d == self.main],
+                [f for d, f in self.frames if d == self.zoom])
+
+    def test_escape_ends_the_program_with_status_1(self):
+        self.assertEqual(self.status, 1)
+
+    def test_both_windows_keep_redrawing(self):
+        main_frames, zoom_frames = self.main_and_zoom_frames()
+        # The run lasts two seconds; both views draw frame after frame, and
+        # still do after the last click.
+        self.assertGreaterEqual(len(main_frames), 10)
+        self.assertGreaterEqual(len(zoom_frames), 10)
+        self.assertEqual(len(self.frames), len(main_frames) + len(zoom_frames))
+        last_click = next(i for i, (d, f) in enumerate(self.frames)
+                          if d == self.zoom and zoom_scale(f) == 3)
+        after = [d for d, _ in self.frames[last_click:]]
+        self.assertGreaterEqual(after.count(self.main), 2)
+        self.assertGreaterEqual(after.count(self.zoom), 2)
+
+    def test_the_hud_is_two_lists_of_lines_that_follow_the_keys_and_clicks(self):
+        main_frames, zoom_frames = self.main_and_zoom_frames()
+        base = int(next(c for c in self.calls if c.name == "glGenLists").result)
+        shown = []
+        for frame in main_frames:
+            text = [c for c in frame if c.name in ("glListBase", "glCallLists")]
+            self.assertEqual([c.name for c in text],
+                             ["glListBase", "glCallLists", "glListBase", "glCallLists"])
+            for call in text[::2]:
+                self.assertEqual(harness.arguments(call)["base"], base)
+            for call in text[1::2]:
+                self.assertEqual(harness.arguments(call)["type"], "GL_UNSIGNED_BYTE")
+            shown.append(tuple(blob_text(c, self.tmp.name) for c in text[1::2]))
+        expected = distinct([lines for _, lines, _ in self.STEPS])
+        self.assertEqual(shown[0], expected[0])
+        self.assertEqual(shown[-1], expected[-1])
+        self.assertTrue(is_subsequence(distinct(shown), expected), distinct(shown))
+        for frame in zoom_frames:
+            self.assertNotIn("glCallLists", [c.name for c in frame], "the zoom view drew text")
+
+    def test_the_font_block_is_built_once_in_the_main_windows_context(self):
+        made = [(c, d) for c, d in current_drawables(self.calls)
+                if c.name in ("glGenLists", "glNewList")]
+        generated = [c for c, _ in made if c.name == "glGenLists"]
+        self.assertEqual(len(generated), 1)
+        self.assertEqual(harness.arguments(generated[0])["range"], 256)
+        base = int(generated[0].result)
+        compiled = [harness.arguments(c) for c, _ in made if c.name == "glNewList"]
+        self.assertEqual([a["list"] for a in compiled], [base + code for code in range(255)])
+        self.assertEqual({a["mode"] for a in compiled}, {"GL_COMPILE"})
+        self.assertEqual({d for _, d in made}, {self.main})
+
+    def test_the_zoom_view_scales_by_the_zoom_and_turns_as_the_main_view_last_did(self):
+        scales = []
+        # Start with the first main frame: before it there is nothing to match.
+        drawables = [d for d, _ in self.frames]
+        last_main_angle = None
+        for drawable, frame in self.frames[drawables.index(self.main):]:
+            if drawable == self.main:
+                last_main_angle = main_word_angle(frame)
+                continue
+            scales.append(zoom_scale(frame))
+            word_angle = harness.arguments([c for c in frame if c.name == "glRotatef"][0])
+            self.assertEqual(word_angle["angle"], last_main_angle)
+        expected = distinct([zoom for _, _, zoom in self.STEPS])
+        self.assertEqual(scales[0], expected[0])
+        self.assertEqual(scales[-1], 3.0)
+        self.assertTrue(is_subsequence(distinct(scales), expected), distinct(scales))
+
+
+if __name__ == "__main__":
+    unittest.main()

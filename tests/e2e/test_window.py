@@ -1,0 +1,48 @@
+"""The real oova's two windows as the X server and a window manager see them:
+titles, sizes and places, closing, and its silence on stdout and stderr."""
+import time
+import unittest
+
+import harness
+
+WINDOWS = [
+    # title              x    y  width height
+    (harness.MAIN_TITLE,   0,   0, 1024, 800),
+    (harness.ZOOM_TITLE, 100,   0,  512, 400),
+]
+
+
+class WindowTest(unittest.TestCase):
+
+    def test_both_windows_have_their_titles_sizes_and_places(self):
+        proc = harness.start()
+        try:
+            windows = harness.own_windows(proc)
+            self.assertEqual(sorted(windows.values()), sorted(w[0] for w in WINDOWS))
+            for title, *placed in WINDOWS:
+                with self.subTest(title=title):
+                    self.assertEqual(harness.geometry(harness.window_of(windows, title)),
+                                     tuple(placed))
+        finally:
+            harness.stop(proc)
+
+    def test_closing_either_window_ends_oova_with_status_0_having_printed_nothing(self):
+        for title, *_ in WINDOWS:
+            with self.subTest(title=title):
+                proc = harness.start()
+                try:
+                    window = harness.window_of(harness.own_windows(proc), title)
+                    # Let it draw for a while first, so anything a frame
+                    # prints would show.
+                    time.sleep(0.5)
+                    harness.close_window(window)
+                    proc.wait(timeout=10)
+                finally:
+                    status, out, err = harness.stop(proc)
+                self.assertEqual(status, 0)
+                self.assertEqual(out, "")
+                self.assertEqual(err, "")
+
+
+if __name__ == "__main__":
+    unittest.main()
