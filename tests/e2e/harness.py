@@ -4,6 +4,7 @@ Every test here talks to the X server named in the state file that the
 xserver fixture writes (OOVA_XSERVER_STATE), never to the developer's display.
 """
 import os
+import signal
 import subprocess
 import time
 
@@ -37,10 +38,10 @@ def run(args, **kw):
 
 def start(args=(), wrapper=()):
     """Starts oova (optionally under a wrapper such as apitrace trace) with its
-    output captured; returns the Popen."""
+    output captured, in a process group of its own; returns the Popen."""
     return subprocess.Popen([*wrapper, OOVA, *args], env=test_environment(),
                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, text=True)
+                            stderr=subprocess.PIPE, text=True, start_new_session=True)
 
 
 def find_window(title, timeout=20.0):
@@ -58,10 +59,18 @@ def find_window(title, timeout=20.0):
 
 
 def stop(proc, timeout=10.0):
-    """Ends oova if it still runs; returns (exit status, stdout, stderr)."""
+    """Ends oova if it still runs; returns (exit status, stdout, stderr).
+    The whole group is signalled, since a wrapper such as apitrace does not
+    pass the signal on. The output pipes stay open until every process of the
+    group has ended, and a group still there after timeout is killed:
+    apitrace's own signal handler can deadlock in a traced oova."""
     if proc.poll() is None:
-        proc.terminate()
-    out, err = proc.communicate(timeout=timeout)
+        os.killpg(proc.pid, signal.SIGTERM)
+    try:
+        out, err = proc.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        os.killpg(proc.pid, signal.SIGKILL)
+        out, err = proc.communicate()
     return proc.returncode, out, err
 
 
@@ -110,3 +119,35 @@ def frames(trace_calls):
             result.append((drawable, current))
             current = []
     return result
+
+
+def frames_recorded(trace_path):
+    """How many frames the trace holds so far; it may still be being written."""
+    info = subprocess.run(["apitrace", "info", trace_path], capture_output=True, text=True)
+    count = info.stdout.partition('"FramesCount": ')[2].partition(",")[0].strip()
+    return int(count) if count.isdigit() else 0
+
+
+def wait_for_frames(trace_path, count, timeout=20.0):
+    """Waits until a running program's trace holds at least count frames."""
+    deadline = time.monotonic() + timeout
+    while frames_recorded(trace_path) < count:
+        if time.monotonic() > deadline:
+            raise TimeoutError(f"fewer than {count} frames recorded within {timeout} s")
+        time.sleep(0.05)
+
+
+# --- XTEST input, as a user's keyboard and mouse give it ---
+
+def send_input(window, x, y, *actions):
+    """Moves the pointer to (x, y) inside window, checks that the window is
+    the one under the pointer, then runs the xdotool actions ("key", "d",
+    "click", "1", "keydown", ...). With no window manager the keyboard focus
+    follows the pointer, so keys go to that window as well."""
+    where = run(["xdotool", "mousemove", "--window", str(window), str(x), str(y),
+                 "getmouselocation", "--shell"])
+    under = dict(line.partition("=")[::2] for line in where.split())
+    if int(under.get("WINDOW", 0)) != window:
+        raise RuntimeError(f"({x}, {y}) in window {window} is over window {under.get('WINDOW')}")
+    if actions:
+        run(["xdotool", *actions])
