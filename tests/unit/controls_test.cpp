@@ -13,20 +13,33 @@
 namespace {
 
 // Every field, so a handler that touches anything it should not is caught.
+struct FloatField {
+    const char *name;
+    float SceneState::*field;
+};
+
+const FloatField floatFields[] = {
+    {"teaAngle",  &SceneState::teaAngle},
+    {"teax",      &SceneState::teax},
+    {"teay",      &SceneState::teay},
+    {"teaz",      &SceneState::teaz},
+    {"wordAngle", &SceneState::wordAngle},
+    {"rotOOVAx",  &SceneState::rotOOVAx},
+    {"rotOOVAy",  &SceneState::rotOOVAy},
+    {"rotOOVAz",  &SceneState::rotOOVAz},
+    {"Xpos",      &SceneState::Xpos},
+    {"Ypos",      &SceneState::Ypos},
+    {"zoom",      &SceneState::zoom},
+};
+
+static_assert(sizeof(SceneState) == std::size(floatFields) * sizeof(float) + sizeof(int),
+              "floatFields and wordFrozen must cover every field of the scene state");
+
 void expectSameState(const SceneState &actual, const SceneState &expected)
 {
-    EXPECT_EQ(actual.teaAngle, expected.teaAngle);
-    EXPECT_EQ(actual.teax, expected.teax);
-    EXPECT_EQ(actual.teay, expected.teay);
-    EXPECT_EQ(actual.teaz, expected.teaz);
-    EXPECT_EQ(actual.wordAngle, expected.wordAngle);
-    EXPECT_EQ(actual.rotOOVAx, expected.rotOOVAx);
-    EXPECT_EQ(actual.rotOOVAy, expected.rotOOVAy);
-    EXPECT_EQ(actual.rotOOVAz, expected.rotOOVAz);
-    EXPECT_EQ(actual.wordFrozen, expected.wordFrozen);
-    EXPECT_EQ(actual.Xpos, expected.Xpos);
-    EXPECT_EQ(actual.Ypos, expected.Ypos);
-    EXPECT_EQ(actual.zoom, expected.zoom);
+    for (const FloatField &f : floatFields)
+        EXPECT_EQ(actual.*f.field, expected.*f.field) << f.name;
+    EXPECT_EQ(actual.wordFrozen, expected.wordFrozen) << "wordFrozen";
 }
 
 void press(unsigned char key, int times = 1)
