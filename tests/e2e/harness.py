@@ -38,31 +38,32 @@ def run(args, **kw):
 
 def start(args=(), wrapper=()):
     """Starts oova (optionally under a wrapper such as apitrace trace) with its
-    output captured; returns the Popen."""
+    output captured, in a process group of its own; returns the Popen."""
     return subprocess.Popen([*wrapper, OOVA, *args], env=test_environment(),
                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, text=True)
+                            stderr=subprocess.PIPE, text=True, start_new_session=True)
 
 
-def find_window(title, timeout=20.0):
-    """The id of the top-level window named exactly title, waiting until it is mapped."""
-    pattern = "^" + title + "$"
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern],
-                               env=test_environment(), capture_output=True, text=True)
-        ids = found.stdout.split()
-        if len(ids) == 1:
-            return int(ids[0])
-        time.sleep(0.1)
-    raise TimeoutError(f"no window named {title!r} within {timeout} s")
-
-
-def stop(proc, timeout=10.0):
-    """Ends oova if it still runs; returns (exit status, stdout, stderr)."""
+def stop(proc, window=None, timeout=10.0):
+    """Ends oova if it still runs; returns (exit status, stdout, stderr).
+    With window, oova is first asked to close it as a window manager does:
+    the one safe way to end a traced oova, since apitrace catches SIGTERM to
+    flush its trace and can deadlock there. Whatever still runs then is
+    signalled as a whole group, since a wrapper such as apitrace does not
+    pass signals on, and a group still there after timeout is killed."""
+    if window is not None and proc.poll() is None:
+        try:
+            close_window(window)
+            proc.wait(timeout)
+        except (subprocess.CalledProcessError, subprocess.TimeoutExpired):
+            pass
     if proc.poll() is None:
-        proc.terminate()
-    out, err = proc.communicate(timeout=timeout)
+        os.killpg(proc.pid, signal.SIGTERM)
+    try:
+        out, err = proc.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        os.killpg(proc.pid, signal.SIGKILL)
+        out, err = proc.communicate()
     return proc.returncode, out, err
 
 
@@ -190,6 +191,12 @@ def own_windows(proc, count=2, timeout=20.0):
     raise TimeoutError(f"oova showed {found} and no {count} windows within {timeout} s")
 
 
+def windows_by_title(proc):
+    """{title: window id} of both of proc's windows, once they show."""
+    windows = own_windows(proc)
+    return {title: window_of(windows, title) for title in (MAIN_TITLE, ZOOM_TITLE)}
+
+
 def window_of(windows, title):
     """The one id among own_windows() titled exactly title."""
     ids = [w for w, t in windows.items() if t == title]
@@ -211,26 +218,33 @@ def close_window(window):
     run([X11_WINDOW, "close", str(window)])
 
 
-def stop_tree(proc, window=None, timeout=10.0):
-    """stop() for oova under a wrapper such as apitrace trace, which does not
-    pass its own termination on to the program it runs. Nor is SIGTERM safe
-    for a traced oova: apitrace catches it to flush the trace and can hang
-    there. So oova is asked to close its window as a window manager does, and
-    is killed outright only when there is no window or it stays."""
-    if window is not None and proc.poll() is None:
-        try:
-            close_window(window)
-            proc.wait(timeout)
-        except (subprocess.CalledProcessError, subprocess.TimeoutExpired):
-            pass
-    for pid in reversed(_process_tree(proc.pid)[1:]):
-        try:
-            os.kill(pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-    # The wrapper then ends by itself, having collected oova's status.
-    try:
-        proc.wait(timeout)
-    except subprocess.TimeoutExpired:
-        pass
-    return stop(proc, timeout)
+def frames_recorded(trace_path):
+    """How many frames the trace holds so far; it may still be being written."""
+    info = subprocess.run(["apitrace", "info", trace_path], capture_output=True, text=True)
+    count = info.stdout.partition('"FramesCount": ')[2].partition(",")[0].strip()
+    return int(count) if count.isdigit() else 0
+
+
+def wait_for_frames(trace_path, count, timeout=20.0):
+    """Waits until a running program's trace holds at least count frames."""
+    deadline = time.monotonic() + timeout
+    while frames_recorded(trace_path) < count:
+        if time.monotonic() > deadline:
+            raise TimeoutError(f"fewer than {count} frames recorded within {timeout} s")
+        time.sleep(0.05)
+
+
+# --- XTEST input, as a user's keyboard and mouse give it ---
+
+def send_input(window, x, y, *actions):
+    """Moves the pointer to (x, y) inside window, checks that the window is
+    the one under the pointer, then runs the xdotool actions ("key", "d",
+    "click", "1", "keydown", ...). With no window manager the keyboard focus
+    follows the pointer, so keys go to that window as well."""
+    where = run(["xdotool", "mousemove", "--window", str(window), str(x), str(y),
+                 "getmouselocation", "--shell"])
+    under = dict(line.partition("=")[::2] for line in where.split())
+    if int(under.get("WINDOW", 0)) != window:
+        raise RuntimeError(f"({x}, {y}) in window {window} is over window {under.get('WINDOW')}")
+    if actions:
+        run(["xdotool", *actions])

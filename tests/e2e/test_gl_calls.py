@@ -223,12 +223,11 @@ def record(trace, drive):
     proc = harness.start(wrapper=harness.traced(trace))
     main = None
     try:
-        windows = harness.own_windows(proc)
-        main = harness.window_of(windows, harness.MAIN_TITLE)
-        zoom = harness.window_of(windows, harness.ZOOM_TITLE)
+        windows = harness.windows_by_title(proc)
+        main, zoom = windows[harness.MAIN_TITLE], windows[harness.ZOOM_TITLE]
         drive(proc, main, zoom)
     finally:
-        status = harness.stop_tree(proc, main)[0]
+        status = harness.stop(proc, main)[0]
     return main, zoom, status
 
 
