@@ -1,9 +1,12 @@
 # Set-up and everyday commands; CMake does the building.
 #
 #   make run    install what is missing, build, open the windows
-#   make test   install what is missing, build with the tests, run them all
+#   make test   install what is missing, build with the tests, run them all,
+#               then build them again with AddressSanitizer and
+#               UndefinedBehaviorSanitizer and run the GoogleTest ones there
 
 BUILD   ?= build
+ASAN    ?= $(BUILD)/asan
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 # Warnings are errors in CI, where CI is set.
 WERROR  ?= $(if $(CI),ON,OFF)
@@ -26,3 +29,7 @@ test:
 	@$(CONFIGURE) -DOOVA_TESTS=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOOVA_WERROR=$(WERROR) \
+	    -DOOVA_TESTS=ON -DOOVA_SANITIZE=ON >/dev/null
+	@cmake --build $(ASAN) -j $(JOBS)
+	ctest --test-dir $(ASAN) -L gtest --output-on-failure -j $(JOBS)
