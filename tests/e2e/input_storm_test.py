@@ -10,12 +10,13 @@ import harness
 
 # Every key the program acts on is among these, and many it must ignore. The
 # Control combinations are letters only: with a digit or a bracket, Control
-# can make the Escape code (27).
+# can make the Escape code (27). No Caps Lock, whose state would outlive the
+# test on the shared server.
 KEYS = (list(string.ascii_letters) + list(string.digits)
         + [f"F{n}" for n in range(1, 13)]
         + ["Left", "Right", "Up", "Down", "Home", "End", "Prior", "Next", "Insert",
            "Delete", "BackSpace", "Tab", "Return", "space", "minus", "comma", "period"]
-        + ["Shift_L", "Shift_R", "Control_L", "Control_R", "Alt_L", "Super_L", "Caps_Lock"]
+        + ["Shift_L", "Shift_R", "Control_L", "Control_R", "Alt_L", "Super_L"]
         + [f"ctrl+{c}" for c in "adqwxzf"] + [f"alt+{c}" for c in "sdvbn"]
         + [f"shift+{k}" for k in ("F3", "Left", "Up")])
 BUTTONS = range(1, 10)
