@@ -3,6 +3,9 @@
 Every test here talks to the X server named in the state file that the
 xserver fixture writes (OOVA_XSERVER_STATE), never to the developer's display.
 """
+import contextlib
+import ctypes
+import ctypes.util
 import os
 import signal
 import subprocess
@@ -248,3 +251,63 @@ def send_input(window, x, y, *actions):
         raise RuntimeError(f"({x}, {y}) in window {window} is over window {under.get('WINDOW')}")
     if actions:
         run(["xdotool", *actions])
+
+
+# --- Asking the private X server directly, through Xlib ---
+
+@contextlib.contextmanager
+def _x_display():
+    """Xlib and an open connection to the private server, closed afterwards."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(test_environment()["DISPLAY"].encode())
+    if not display:
+        raise RuntimeError("cannot open the private X server")
+    try:
+        yield x11, display
+    finally:
+        x11.XCloseDisplay(display)
+
+
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("xoffset", ctypes.c_int), ("format", ctypes.c_int),
+                ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
+                ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
+                ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
+def window_pixels(window, width, height):
+    """The top-left width x height pixels the private server shows in a mapped
+    window, as bytes: rows top to bottom, 4 bytes a pixel (blue, green, red,
+    unused). Parts that other windows cover show those windows."""
+    with _x_display() as (x11, display):
+        x11.XGetImage.restype = ctypes.POINTER(_XImage)
+        x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                  ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x11.XFree.argtypes = [ctypes.c_void_p]
+        all_planes, z_pixmap = 0xFFFFFFFFFFFFFFFF, 2
+        image = x11.XGetImage(display, window, 0, 0, width, height, all_planes, z_pixmap)
+        if not image:
+            raise RuntimeError(f"cannot read window {window:#x}")
+        try:
+            if image.contents.bits_per_pixel != 32:
+                raise RuntimeError(f"{image.contents.bits_per_pixel} bits a pixel, not 32")
+            line = image.contents.bytes_per_line
+            data = ctypes.string_at(image.contents.data, line * height)
+            return b"".join(data[y * line:y * line + 4 * width] for y in range(height))
+        finally:
+            x11.XFree(image.contents.data)
+            x11.XFree(image)
+
+
+def move_aside(main, zoom):
+    """Moves oova's two windows apart, since the zoom window opens over the
+    main one: neither is then covered, so both go on drawing (freeglut skips
+    a hidden window), the pointer in them meets only them, and their pixels
+    are their own."""
+    for window, (x, y) in ((main, (1530, 800)), (zoom, (2040, 380))):
+        run(["xdotool", "windowmove", "--sync", str(window), str(x), str(y)])

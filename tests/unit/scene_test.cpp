@@ -64,25 +64,26 @@ TEST_F(SceneTest, FrozenWordKeepsItsAngleWhileTheTeapotsSpin)
     EXPECT_EQ(scene.teaAngle, 2.0f);
 }
 
-// Unbounded single-precision angles stop changing after 2^24 frames; with the
-// wrap every frame still turns, and each angle is exactly what its frame
-// count says.
-TEST_F(SceneTest, AnglesKeepTurningPastTheSinglePrecisionLimit)
+// Unbounded single-precision angles stop changing after 2^24 frames. With the
+// wrap, every one of 2^25 frames (twice that limit) still turns both angles,
+// and each angle is exactly what its frame count says.
+TEST_F(SceneTest, AnglesAdvanceEveryFrameForTwiceTheSinglePrecisionLimit)
 {
-    const long long frames = (1LL << 24) - 3;
-    for (long long i = 0; i < frames; ++i) {
+    const long long frames = 1LL << 25;
+    long long word = 0, spin = 0, stalled = -1, wrong = -1;
+    for (long long n = 1; n <= frames; ++n) {
+        const float wordBefore = scene.wordAngle, spinBefore = scene.teaAngle;
         advanceWord();
         advanceSpin();
+        word = (word + 1) % 360;
+        spin = (spin + 2) % 360;
+        if (stalled < 0 && (scene.wordAngle == wordBefore || scene.teaAngle == spinBefore))
+            stalled = n;
+        if (wrong < 0 && (scene.wordAngle != float(word) || scene.teaAngle != float(spin)))
+            wrong = n;
     }
-    for (long long n = frames; n < frames + 6; ++n) {
-        EXPECT_EQ(scene.wordAngle, float(n % 360));
-        EXPECT_EQ(scene.teaAngle, float(2 * n % 360));
-        const float word = scene.wordAngle, spin = scene.teaAngle;
-        advanceWord();
-        advanceSpin();
-        EXPECT_NE(scene.wordAngle, word);
-        EXPECT_NE(scene.teaAngle, spin);
-    }
+    EXPECT_EQ(stalled, -1) << "an angle stood still in this frame";
+    EXPECT_EQ(wrong, -1) << "an angle was off its frame count after this frame";
 }
 
 } // namespace

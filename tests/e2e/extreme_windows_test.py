@@ -1,0 +1,80 @@
+"""The real oova's main window resized to extremes and back, several times,
+with its GL calls recorded: after every resize the main view's viewport is
+the whole window and both windows go on swapping frames."""
+import os
+import re
+import tempfile
+import time
+import unittest
+
+import harness
+
+START = (1024, 800)
+SIZES = [(1, 1), (2000, 20), (20, 1500), START] * 3
+
+
+def draw_target(call):
+    return int(re.search(r"\bdraw = (\d+)", call.args).group(1))
+
+
+def viewport_size(call):
+    fields = dict(part.split(" = ") for part in call.args.split(", "))
+    return int(fields["x"]), int(fields["y"]), int(fields["width"]), int(fields["height"])
+
+
+class ExtremeWindowsTest(unittest.TestCase):
+    def record(self, trace):
+        """Runs oova under apitrace through the resizes; returns the main and
+        zoom window ids and the viewport, make-current and swap calls."""
+        proc = harness.start(wrapper=harness.traced(trace))
+        main = None
+        try:
+            windows = harness.windows_by_title(proc)
+            main, zoom = windows[harness.MAIN_TITLE], windows[harness.ZOOM_TITLE]
+            harness.move_aside(main, zoom)
+            for width, height in SIZES:
+                harness.run(["xdotool", "windowsize", "--sync", str(main), str(width), str(height)])
+                # A few traced frames at each size.
+                time.sleep(0.15)
+            self.assertIsNone(proc.poll(), "oova ended while being resized")
+        finally:
+            # Escape, typed with the pointer in the window: apitrace writes
+            # the whole trace only when oova ends by itself.
+            if main and proc.poll() is None:
+                harness.run(["xdotool", "mousemove", "--sync", "--window", str(main), "0", "0",
+                             "key", "Escape"])
+            harness.stop(proc)
+        return main, zoom, harness.calls(
+            trace, last=10**9, grep="^(glViewport|glXMakeCurrent|glXMakeContextCurrent|glXSwapBuffers)$")
+
+    def test_viewport_follows_every_size_and_both_windows_keep_drawing(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            main, zoom, calls = self.record(os.path.join(tmp, "oova.trace"))
+
+        # Each of the main window's viewports, with how many frames the main
+        # and zoom windows swapped while it was in force.
+        current, viewports = None, []
+        for call in calls:
+            if call.name.startswith("glXMake"):
+                current = draw_target(call)
+            elif call.name == "glViewport" and current == main:
+                viewports.append([viewport_size(call), 0, 0])
+            elif call.name == "glXSwapBuffers" and viewports:
+                drawable = int(call.args.rpartition("drawable = ")[2])
+                viewports[-1][1] += drawable == main
+                viewports[-1][2] += drawable == zoom
+
+        # The first viewport may come twice: at creation and at the first
+        # reshape, before anything is drawn.
+        while len(viewports) > 1 and viewports[0][0] == viewports[1][0] and not viewports[0][1]:
+            viewports.pop(0)
+        sizes = [size for size, _, _ in viewports]
+        self.assertEqual(sizes, [(0, 0, w, h) for w, h in [START] + SIZES])
+        for size, main_frames, zoom_frames in viewports:
+            with self.subTest(viewport=size):
+                self.assertGreater(main_frames, 0, "the main window drew no frame at this size")
+                self.assertGreater(zoom_frames, 0, "the zoom window drew no frame meanwhile")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,83 @@
+"""A storm of real X input on the real oova: a few hundred random keys and
+clicks of every button, spread over both windows. oova keeps drawing, says
+nothing, and Escape still ends it with status 1."""
+import random
+import string
+import time
+import unittest
+
+import harness
+
+# Every key the program acts on is among these, and many it must ignore. The
+# Control combinations are letters only: with a digit or a bracket, Control
+# can make the Escape code (27). No Caps Lock, whose state would outlive the
+# test on the shared server.
+KEYS = (list(string.ascii_letters) + list(string.digits)
+        + [f"F{n}" for n in range(1, 13)]
+        + ["Left", "Right", "Up", "Down", "Home", "End", "Prior", "Next", "Insert",
+           "Delete", "BackSpace", "Tab", "Return", "space", "minus", "comma", "period"]
+        + ["Shift_L", "Shift_R", "Control_L", "Control_R", "Alt_L", "Super_L"]
+        + [f"ctrl+{c}" for c in "adqwxzf"] + [f"alt+{c}" for c in "sdvbn"]
+        + [f"shift+{k}" for k in ("F3", "Left", "Up")])
+BUTTONS = range(1, 10)
+
+
+def main_picture(window):
+    return harness.window_pixels(window, 1024, 800)
+
+
+class InputStormTest(unittest.TestCase):
+    def setUp(self):
+        self.proc = harness.start()
+        self.addCleanup(harness.stop, self.proc)
+        windows = harness.windows_by_title(self.proc)
+        self.main, self.zoom = windows[harness.MAIN_TITLE], windows[harness.ZOOM_TITLE]
+        harness.move_aside(self.main, self.zoom)
+
+    def storm(self, seed):
+        """Sends the storm in bursts, each into one window: the pointer moves
+        in first, since without a window manager the keyboard focus follows it
+        (the server handles XTEST events in the order they are sent)."""
+        rng = random.Random(seed)
+        windows = (self.main, self.zoom)
+        # Every button in each window at least once, the rest at random.
+        clicks = [(w, b) for w in windows for b in BUTTONS]
+        clicks += [(rng.choice(windows), rng.choice(BUTTONS)) for _ in range(30)]
+        rng.shuffle(clicks)
+        keys = [rng.choice(KEYS) for _ in range(300)]
+        bursts = 12
+        for burst in range(bursts):
+            command = ["xdotool"]
+            window = rng.choice(windows)
+            command += ["mousemove", "--window", str(window),
+                        str(rng.randrange(1, 500)), str(rng.randrange(1, 380))]
+            command += ["key", "--delay", "2", *keys[burst::bursts]]
+            for w, button in clicks[burst::bursts]:
+                command += ["mousemove", "--window", str(w),
+                            str(rng.randrange(1, 500)), str(rng.randrange(1, 380)),
+                            "click", "--delay", "1", str(button)]
+            harness.run(command)
+
+    def test_storm_leaves_it_drawing_silent_and_ending_on_escape(self):
+        self.storm(seed=1207)
+        time.sleep(0.3)
+        self.assertIsNone(self.proc.poll(), "oova ended during the storm")
+        # Both windows are still there, and the main one still changes
+        # from one moment to the next: the teapots keep spinning.
+        self.assertEqual(harness.windows_by_title(self.proc),
+                         {harness.MAIN_TITLE: self.main, harness.ZOOM_TITLE: self.zoom})
+        before = main_picture(self.main)
+        time.sleep(0.3)
+        changed = sum(a != b for a, b in zip(before[::4], main_picture(self.main)[::4]))
+        self.assertGreater(changed, 500, "the main window stopped changing")
+
+        harness.run(["xdotool", "mousemove", "--sync", "--window", str(self.zoom), "50", "50",
+                     "key", "Escape"])
+        out, err = self.proc.communicate(timeout=10)
+        self.assertEqual(self.proc.returncode, 1)
+        self.assertEqual(out, "")
+        self.assertEqual(err, "")
+
+
+if __name__ == "__main__":
+    unittest.main()

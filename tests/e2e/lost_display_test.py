@@ -1,0 +1,61 @@
+"""The real oova losing its X server: on a server of this test's own, killed
+under the running program, oova ends by itself within a few seconds and
+does not spin meanwhile."""
+import os
+import subprocess
+import tempfile
+import time
+import unittest
+
+import harness
+
+XSERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "xserver")
+
+
+def cpu_seconds(pid):
+    """User and system time the process has used so far, threads included."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rpartition(")")[2].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+class LostDisplayTest(unittest.TestCase):
+    def setUp(self):
+        tmp = tempfile.TemporaryDirectory()
+        self.addCleanup(tmp.cleanup)
+        self.state = os.path.join(tmp.name, "xserver.state")
+        subprocess.run([os.path.join(XSERVER, "start-xvfb"), self.state], check=True,
+                       capture_output=True)
+        self.addCleanup(subprocess.run, [os.path.join(XSERVER, "stop-xvfb"), self.state])
+        with open(self.state) as f:
+            self.display = dict(line.strip().partition("=")[::2] for line in f)["DISPLAY"]
+
+    def test_ends_by_itself_soon_after_the_server_goes(self):
+        own_server = dict(harness.test_environment(), DISPLAY=self.display)
+        proc = subprocess.Popen([harness.OOVA], env=own_server, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.addCleanup(harness.stop, proc)
+        subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                        f"^{harness.MAIN_TITLE}$"], env=own_server, check=True,
+                       capture_output=True, timeout=20)
+        time.sleep(0.3)
+        self.assertIsNone(proc.poll(), "oova ended before its server was stopped")
+
+        before = cpu_seconds(proc.pid)
+        subprocess.run([os.path.join(XSERVER, "stop-xvfb"), self.state], check=True)
+        lost = time.monotonic()
+        status, usage = None, None
+        while status is None and time.monotonic() - lost < 5:
+            pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
+            if pid == 0:
+                status = None
+                time.sleep(0.05)
+        self.assertIsNotNone(status, "oova still runs 5 s after its X server went away")
+        proc.returncode = os.waitstatus_to_exitcode(status)
+        self.assertGreaterEqual(proc.returncode, 0, "oova was killed by a signal")
+        # Ending promptly, not after a busy wait: little CPU time since the loss.
+        self.assertLess(usage.ru_utime + usage.ru_stime - before, 0.5)
+
+
+if __name__ == "__main__":
+    unittest.main()
