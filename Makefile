@@ -2,6 +2,8 @@
 #
 #   make run    install what is missing, build, open the windows
 #   make test   install what is missing, build with the tests, run them all
+#   make bench  install what is missing, build the frame benchmark, run it on
+#               a private X server, plot the report into docs/
 
 BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
@@ -9,7 +11,12 @@ JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR  ?= $(if $(CI),ON,OFF)
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DOOVA_WERROR=$(WERROR)
 
-.PHONY: run test build
+# The benchmark's private X server, its results and the report made of them.
+BENCH_DIR   = $(BUILD)/bench
+BENCH_STATE = $(BENCH_DIR)/xserver.state
+BENCH_FLAGS ?= --benchmark_min_time=1 --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+
+.PHONY: run test bench build
 
 run:
 	@scripts/install-deps run
@@ -26,3 +33,14 @@ test:
 	@$(CONFIGURE) -DOOVA_TESTS=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench:
+	@scripts/install-deps bench
+	@$(CONFIGURE) -DOOVA_BENCH=ON >/dev/null
+	@cmake --build $(BUILD) --target oova_bench -j $(JOBS)
+	@trap 'tests/xserver/stop-xvfb $(BENCH_STATE)' EXIT; \
+	tests/xserver/start-xvfb $(BENCH_STATE) >/dev/null && \
+	OOVA_XSERVER_STATE=$(BENCH_STATE) $(BENCH_DIR)/oova_bench $(BENCH_FLAGS) \
+	    --benchmark_out=$(BENCH_DIR)/results.json --benchmark_out_format=json
+	scripts/bench-report $(BENCH_DIR)/results.json docs/performance.png >$(BENCH_DIR)/report.md
+	@cat $(BENCH_DIR)/report.md
