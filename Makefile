@@ -14,7 +14,7 @@ CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DOOVA_WERROR=$(WE
 # The benchmark's private X server, its results and the report made of them.
 BENCH_DIR   = $(BUILD)/bench
 BENCH_STATE = $(BENCH_DIR)/xserver.state
-BENCH_FLAGS ?= --benchmark_min_time=1 --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+BENCH_FLAGS ?= --benchmark_min_time=1 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 .PHONY: run test bench build
 
