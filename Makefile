@@ -12,9 +12,12 @@ WERROR  ?= $(if $(CI),ON,OFF)
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DOOVA_WERROR=$(WERROR)
 
 # The benchmark's private X server, its results and the report made of them.
+# Repetitions run in random order, so that a slow spell of the machine falls
+# on many cases a little rather than on one case wholly.
 BENCH_DIR   = $(BUILD)/bench
 BENCH_STATE = $(BENCH_DIR)/xserver.state
-BENCH_FLAGS ?= --benchmark_min_time=1 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+BENCH_FLAGS ?= --benchmark_min_time=1 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+               --benchmark_enable_random_interleaving=true
 
 .PHONY: run test bench build
 
