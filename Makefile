@@ -7,6 +7,8 @@
 #   make install  build, then install under PREFIX (/usr/local), within DESTDIR
 #   make package  build the Debian package build/oova_<version>_<arch>.deb
 #   make shot     render the README's pictures and the icons afresh
+#   make bench    install what is missing, build the frame benchmark, run it on
+#                 a private X server, plot the report into docs/
 
 BUILD   ?= build
 ASAN    ?= $(BUILD)/asan
@@ -16,7 +18,15 @@ WERROR  ?= $(if $(CI),ON,OFF)
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DOOVA_WERROR=$(WERROR)
 PREFIX  ?= /usr/local
 
-.PHONY: run test install package shot
+# The benchmark's private X server, its results and the report made of them.
+# Repetitions run in random order, so that a slow spell of the machine falls
+# on many cases a little rather than on one case wholly.
+BENCH_DIR   = $(BUILD)/bench
+BENCH_STATE = $(BENCH_DIR)/xserver.state
+BENCH_FLAGS ?= --benchmark_min_time=1 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+               --benchmark_enable_random_interleaving=true
+
+.PHONY: run test install package shot bench
 
 run:
 	@scripts/install-deps run
@@ -56,3 +66,14 @@ shot:
 	@$(CONFIGURE) >/dev/null
 	@cmake --build $(BUILD) --target oova_shot -j $(JOBS)
 	scripts/shot $(BUILD)
+
+bench:
+	@scripts/install-deps bench
+	@$(CONFIGURE) -DOOVA_BENCH=ON >/dev/null
+	@cmake --build $(BUILD) --target oova_bench -j $(JOBS)
+	@trap 'tests/xserver/stop-xvfb $(BENCH_STATE)' EXIT; \
+	tests/xserver/start-xvfb $(BENCH_STATE) >/dev/null && \
+	OOVA_XSERVER_STATE=$(BENCH_STATE) $(BENCH_DIR)/oova_bench $(BENCH_FLAGS) \
+	    --benchmark_out=$(BENCH_DIR)/results.json --benchmark_out_format=json
+	scripts/bench-report $(BENCH_DIR)/results.json docs/performance.png >$(BENCH_DIR)/report.md
+	@cat $(BENCH_DIR)/report.md

@@ -1,0 +1,316 @@
+// The frame benchmark: what each view's display pass costs on the private X
+// server, the parts a frame is made of, the program's own CPU work per
+// frame, how the cost grows with the window, heap allocations per frame and
+// resident memory over a long run. `make bench` runs it and renders the report.
+#include <GL/freeglut.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "alloc_count.h"
+#include "app/views.h"
+#include "draw/hud.h"
+#include "draw/word.h"
+#include "scene/scene.h"
+#include "startup.h"
+#include "test_display.h"
+
+using Clock = std::chrono::steady_clock;
+
+static int mainWindow = 0, zoomWindow = 0;
+
+// A window made by createMainWindow, hidden except while it is resized to
+// each size of the growth series, so the program's two windows keep their
+// own sizes and stacking.
+static int scalingWindow = 0;
+
+// Window sizes from 256 x 200 to 2048 x 1600, each about twice the area of
+// the one before, the program's two sizes among them.
+static const int scalingSizes[][2] = {
+    { 256,  200}, { 362,  283}, { 512,  400}, { 724,  566},
+    {1024,  800}, {1448, 1131}, {2048, 1600},
+};
+
+// Frames drawn before resident memory is first read, so that Mesa's one-off
+// allocations (shader variants, buffers) are behind us, and frames of the run.
+static const int warmUpFrames = 500;
+static const int soakFrames = 10000;
+
+// Cold start-ups timed, each in a process of its own.
+static const int startupRounds = 5;
+
+// One frame as the main loop runs it, then glFinish so that the renderer's
+// work on the frame is inside the time.
+static void mainFrame()
+{
+    glutSetWindow(mainWindow);
+    displayMain();
+    glFinish();
+}
+
+static void zoomFrame()
+{
+    glutSetWindow(zoomWindow);
+    displayZoom();
+    glFinish();
+}
+
+static double windowPixels()
+{
+    return double(glutGet(GLUT_WINDOW_WIDTH)) * glutGet(GLUT_WINDOW_HEIGHT);
+}
+
+static void reportAllocations(benchmark::State &state, const AllocCount &seen, double frames)
+{
+    state.counters["allocs_per_frame"] = double(seen.all) / frames;
+    state.counters["own_allocs_per_frame"] = double(seen.own) / frames;
+}
+
+// Handles the toolkit's pending events (its display callbacks among them)
+// for at least `least`, and until `window` has the viewport width x height.
+static bool settle(int window, int width, int height, std::chrono::milliseconds least)
+{
+    const Clock::time_point start = Clock::now();
+    while (Clock::now() - start < std::chrono::seconds(5)) {
+        glutMainLoopEvent();
+        glutSetWindow(window);
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        if (viewport[2] == width && viewport[3] == height && Clock::now() - start >= least)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+static void BM_MainView(benchmark::State &state)
+{
+    for (auto _ : state)
+        mainFrame();
+    state.counters["pixels"] = windowPixels();
+}
+BENCHMARK(BM_MainView)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+static void BM_ZoomView(benchmark::State &state)
+{
+    for (auto _ : state)
+        zoomFrame();
+    state.counters["pixels"] = windowPixels();
+}
+BENCHMARK(BM_ZoomView)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The floor under every frame: clearing both buffers and the swap.
+static void BM_ClearSwap(benchmark::State &state, const int *window)
+{
+    glutSetWindow(*window);
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glutSwapBuffers();
+        glFinish();
+    }
+    state.counters["pixels"] = windowPixels();
+}
+BENCHMARK_CAPTURE(BM_ClearSwap, main, &mainWindow)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ClearSwap, zoom, &zoomWindow)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The word and the HUD each on the floor, in the main window under the
+// main view's camera; the angles stand still.
+static void BM_WordAlone(benchmark::State &state)
+{
+    glutSetWindow(mainWindow);
+    for (auto _ : state) {
+        setProjectionAndCamera();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        drawWord(scene.teaAngle);
+        glutSwapBuffers();
+        glFinish();
+    }
+}
+BENCHMARK(BM_WordAlone)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+static void BM_HudAlone(benchmark::State &state)
+{
+    glutSetWindow(mainWindow);
+    for (auto _ : state) {
+        setProjectionAndCamera();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        drawHud();
+        glutSwapBuffers();
+        glFinish();
+    }
+}
+BENCHMARK(BM_HudAlone)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The program's own CPU work in a main-view frame, without OpenGL: the two
+// animation steps, and formatting both HUD lines.
+static void BM_AnimationStep(benchmark::State &state)
+{
+    startCounting();
+    for (auto _ : state) {
+        advanceWord();
+        advanceSpin();
+        benchmark::ClobberMemory();
+    }
+    reportAllocations(state, stopCounting(), double(state.iterations()));
+}
+BENCHMARK(BM_AnimationStep)->Unit(benchmark::kNanosecond);
+
+static void BM_HudFormat(benchmark::State &state)
+{
+    char line[hudTextSize];
+    startCounting();
+    for (auto _ : state) {
+        for (int i = 0; i < 2; ++i) {
+            formatHudLine(i, scene, line, sizeof line);
+            benchmark::DoNotOptimize(line);
+        }
+    }
+    reportAllocations(state, stopCounting(), double(state.iterations()));
+}
+BENCHMARK(BM_HudFormat)->Unit(benchmark::kNanosecond);
+
+// The main pass in windows of growing size.
+static void BM_MainViewAt(benchmark::State &state)
+{
+    const int width = int(state.range(0)), height = int(state.range(1));
+    glutSetWindow(scalingWindow);
+    glutShowWindow();
+    glutReshapeWindow(width, height);
+    if (!settle(scalingWindow, width, height, std::chrono::milliseconds(50))) {
+        state.SkipWithError("the window did not take its new size within 5 s");
+        return;
+    }
+    for (auto _ : state) {
+        displayMain();
+        glFinish();
+    }
+    state.counters["pixels"] = windowPixels();
+    glutHideWindow();
+    settle(scalingWindow, width, height, std::chrono::milliseconds(50));
+}
+
+static void scalingArgs(benchmark::internal::Benchmark *b)
+{
+    for (const auto &size : scalingSizes)
+        b->Args({size[0], size[1]});
+}
+BENCHMARK(BM_MainViewAt)->Apply(scalingArgs)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+static long residentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+static void add(AllocCount &total, const AllocCount &more)
+{
+    total.all += more.all;
+    total.own += more.own;
+}
+
+// Both passes frame after frame, counting every heap allocation made while
+// each runs, with resident memory read before, halfway and after: growth
+// that stops by halfway is warm-up, growth that goes on is a leak.
+static void BM_Soak(benchmark::State &state)
+{
+    for (auto _ : state) {
+        for (int i = 0; i < warmUpFrames; ++i) {
+            mainFrame();
+            zoomFrame();
+        }
+        const long before = residentKiB();
+        long halfway = 0;
+        AllocCount mainSeen = {}, zoomSeen = {};
+        for (int i = 0; i < soakFrames; ++i) {
+            if (i == soakFrames / 2)
+                halfway = residentKiB();
+            startCounting();
+            mainFrame();
+            add(mainSeen, stopCounting());
+            startCounting();
+            zoomFrame();
+            add(zoomSeen, stopCounting());
+        }
+        const long after = residentKiB();
+        state.counters["frames"] = soakFrames;
+        state.counters["rss_before_kib"] = double(before);
+        state.counters["rss_halfway_kib"] = double(halfway);
+        state.counters["rss_after_kib"] = double(after);
+        state.counters["rss_growth_kib"] = double(after - before);
+        state.counters["main_allocs_per_frame"] = double(mainSeen.all) / soakFrames;
+        state.counters["main_own_allocs_per_frame"] = double(mainSeen.own) / soakFrames;
+        state.counters["zoom_allocs_per_frame"] = double(zoomSeen.all) / soakFrames;
+        state.counters["zoom_own_allocs_per_frame"] = double(zoomSeen.own) / soakFrames;
+    }
+}
+BENCHMARK(BM_Soak)->Iterations(1)->Repetitions(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+static void addContext(const char *key, const std::string &value)
+{
+    benchmark::AddCustomContext(key, value);
+    std::printf("%-28s %s\n", key, value.c_str());
+}
+
+// The first line of `file` that starts with `key`, less the key and the
+// blanks and colon after it.
+static std::string procField(const char *file, const std::string &key)
+{
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key, 0) == 0)
+            return line.substr(line.find_first_not_of(" \t:", key.size()));
+    return "unknown";
+}
+
+static void recordMachine()
+{
+    addContext("nproc", std::to_string(sysconf(_SC_NPROCESSORS_ONLN)));
+    addContext("cpu_model", procField("/proc/cpuinfo", "model name"));
+    addContext("mem_total", procField("/proc/meminfo", "MemTotal"));
+    const char *threads = std::getenv("LP_NUM_THREADS");
+    addContext("LP_NUM_THREADS", threads ? threads : "unset");
+}
+
+static void recordRenderer()
+{
+    glutSetWindow(mainWindow);
+    addContext("gl_renderer", reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
+    addContext("gl_version", reinterpret_cast<const char *>(glGetString(GL_VERSION)));
+    addContext("gl_vendor", reinterpret_cast<const char *>(glGetString(GL_VENDOR)));
+}
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (!useTestDisplay()) {
+        std::fprintf(stderr, "oova_bench draws only on a private X server: set OOVA_XSERVER_STATE "
+                             "to a state file of tests/xserver/start-xvfb (make bench does)\n");
+        return 1;
+    }
+    recordMachine();
+    timeStartup(argc, argv, startupRounds);
+
+    glutInit(&argc, argv);
+    mainWindow = createMainWindow();
+    zoomWindow = createZoomWindow();
+    recordRenderer();
+
+    scalingWindow = createMainWindow();
+    glutHideWindow();
+    settle(scalingWindow, mainWidth, mainHeight, std::chrono::milliseconds(200));
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}
