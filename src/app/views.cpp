@@ -24,12 +24,17 @@ static const GLdouble eye[3] = {0.0, 0.0, 100.0};
 static const GLdouble centre[3] = {0.0, 0.25, 0.0};
 static const GLdouble up[3] = {0.0, 1.0, 0.0};
 
-int createMainWindow()
+static int openWindow(const char *title, int width, int height, int x, int y)
 {
     glutInitDisplayMode(displayMode);
-    glutInitWindowSize(mainWidth, mainHeight);
-    glutInitWindowPosition(mainX, mainY);
-    const int window = glutCreateWindow(mainTitle);
+    glutInitWindowSize(width, height);
+    glutInitWindowPosition(x, y);
+    return glutCreateWindow(title);
+}
+
+int createMainWindow()
+{
+    const int window = openWindow(mainTitle, mainWidth, mainHeight, mainX, mainY);
     glutDisplayFunc(displayMain);
     glutReshapeFunc(reshape);
     glutMouseFunc(mouse);
@@ -40,10 +45,7 @@ int createMainWindow()
 
 int createZoomWindow()
 {
-    glutInitDisplayMode(displayMode);
-    glutInitWindowSize(zoomWidth, zoomHeight);
-    glutInitWindowPosition(zoomX, zoomY);
-    const int window = glutCreateWindow(zoomTitle);
+    const int window = openWindow(zoomTitle, zoomWidth, zoomHeight, zoomX, zoomY);
     glutDisplayFunc(displayZoom);
     glutMouseFunc(mouse);
     glutKeyboardFunc(keyboard);
