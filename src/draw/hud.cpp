@@ -7,13 +7,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 // Each line is formatted here just before it is drawn.
 static char hudText[hudTextSize];
 
-// First of 256 display lists, list strokeBase + c drawing character c and
-// moving the origin past it; 0 until the block is built.
+// First of a block of display lists, one per character code, list
+// strokeBase + c drawing character c and moving the origin past it; 0 until
+// the block is built. Codes 0 to 254 are compiled; 255 stays empty.
 static GLuint strokeBase = 0;
+static const GLsizei strokeLists = 256;
 static const int strokeCodes = 255;
 
 struct HudLine {
@@ -69,7 +72,7 @@ int formatHudLine(int line, const SceneState &s, char *out, std::size_t size)
 
 static void buildStrokeFont()
 {
-    strokeBase = glGenLists(256);
+    strokeBase = glGenLists(strokeLists);
     for (int c = 0; c < strokeCodes; ++c) {
         glNewList(strokeBase + GLuint(c), GL_COMPILE);
         glutStrokeCharacter(GLUT_STROKE_MONO_ROMAN, c);
@@ -87,11 +90,12 @@ void strokeText(const char *text)
 
 void drawHud()
 {
-    for (const HudLine &l : hudLines) {
+    for (int line = 0; line < int(std::size(hudLines)); ++line) {
+        const HudLine &l = hudLines[line];
         glPushMatrix();
         glTranslatef(l.x, l.y, l.z);
         glScalef(hudScale, hudScale, 1.0f);
-        l.format(hudText, sizeof hudText, scene);
+        formatHudLine(line, scene, hudText, sizeof hudText);
         strokeText(hudText);
         glPopMatrix();
     }
