@@ -14,11 +14,15 @@ struct Colour {
     float r, g, b;
 };
 
+// How every glyph is drawn: its origin (x, y), the ambient and diffuse
+// colours of its teapots, and the teapots' spin angle.
+using GlyphDrawer = void(float x, float y, float ar, float ag, float ab, float dr, float dg,
+                         float db, float angle);
+
 // One letter of the word: its glyph, where the glyph's origin stands and the
 // material of its teapots.
 struct Letter {
-    void (*glyph)(float x, float y, float ar, float ag, float ab, float dr, float dg, float db,
-                  float angle);
+    GlyphDrawer *glyph;
     float x, y;
     Colour ambient, diffuse;
 };
@@ -65,7 +69,7 @@ inline constexpr GlyphOffset glyphA[] = {
 
 // The word, drawn in this order.
 inline constexpr Letter word[] = {
-    // glyph        origin x  y      ambient             diffuse
+    // glyph         x     y     ambient             diffuse
     {drawGlyphO, -155.0f, 50.0f, {1.0f, 0.0f, 0.0f}, {0.6f, 0.2f, 0.0f}},
     {drawGlyphO,  -75.0f, 50.0f, {1.0f, 0.0f, 0.8f}, {0.6f, 0.2f, 0.0f}},
     {drawGlyphV,    0.0f, 50.0f, {0.0f, 0.0f, 1.0f}, {0.0f, 0.2f, 0.7f}},

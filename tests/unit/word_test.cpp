@@ -65,7 +65,7 @@ TEST(Word, SpellsOOVAWithTheDocumentedLayout)
 {
     ASSERT_EQ(std::size(word), 4u);
     const struct {
-        void (*glyph)(float, float, float, float, float, float, float, float, float);
+        GlyphDrawer *glyph;
         float x;
         Colour ambient;
     } expected[] = {
