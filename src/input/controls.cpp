@@ -8,8 +8,6 @@
 
 #include "scene/scene.h"
 
-static const unsigned char escapeKey = 27;
-
 // Where an axis component goes once it has climbed above 1.
 static const float spinAxisWrap = -1.0f;
 static const float wordAxisWrap = 0.0f;

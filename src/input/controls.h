@@ -2,6 +2,9 @@
 // state; the views redraw continuously and show each change on their next frame.
 #pragma once
 
+// The key that ends the program, with exit status 1.
+constexpr unsigned char escapeKey = 27;
+
 // GLUT keyboard callback: one action per key code (see the table in main).
 void keyboard(unsigned char key, int x, int y);
 

@@ -6,8 +6,6 @@
 
 #include "input/controls.h"
 
-static const int escapeKey = 27;
-
 // Buttons beyond the three GLUT names and the wheel's 3 and 4, and
 // negative numbers, which no server sends but nothing rules out.
 static const int lowestButton = -4, highestButton = 31;

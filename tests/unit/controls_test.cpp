@@ -113,9 +113,8 @@ TEST_F(ControlsTest, EachOfTheThirteenStateKeysChangesOnlyItsOwnFields)
 // Upper case, digits, controls, Delete and the codes above 127 alike.
 TEST_F(ControlsTest, EveryOtherCodeLeavesTheWholeStateUnchanged)
 {
-    const unsigned char escape = 27;
     for (int code = 0; code < 256; ++code) {
-        bool acts = code == escape;
+        bool acts = code == escapeKey;
         for (const KeyCase &c : keyCases)
             acts = acts || c.key == code;
         if (acts)
@@ -277,7 +276,7 @@ using ControlsDeathTest = ControlsTest;
 
 TEST_F(ControlsDeathTest, EscapeEndsTheProcessWithStatusOne)
 {
-    EXPECT_EXIT(press(27), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(press(escapeKey), ::testing::ExitedWithCode(1), "");
 }
 
 } // namespace
