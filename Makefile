@@ -13,8 +13,8 @@
 BUILD   ?= build
 ASAN    ?= $(BUILD)/asan
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
-# Warnings are errors in CI, where CI is set.
-WERROR  ?= $(if $(CI),ON,OFF)
+# Warnings are errors in CI, where CI=true.
+WERROR  ?= $(if $(filter true,$(CI)),ON,OFF)
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DOOVA_WERROR=$(WERROR)
 PREFIX  ?= /usr/local
 
@@ -29,13 +29,13 @@ BENCH_FLAGS ?= --benchmark_min_time=1 --benchmark_repetitions=5 --benchmark_repo
 .PHONY: run test install package shot bench
 
 run:
-	@scripts/install-deps run
-	@$(CONFIGURE) >/dev/null
-	@cmake --build $(BUILD) --target oova -j $(JOBS)
 	@if [ -z "$$DISPLAY" ]; then \
 	    echo "oova needs a graphical desktop, and no X display is set (DISPLAY is empty), so it cannot open its windows." >&2; \
 	    exit 1; \
 	fi
+	@scripts/install-deps run
+	@$(CONFIGURE) >/dev/null
+	@cmake --build $(BUILD) --target oova -j $(JOBS)
 	$(BUILD)/oova
 
 test:
