@@ -46,18 +46,18 @@ void drawGlyphA(float x, float y, float ar, float ag, float ab, float dr, float 
 void drawWord(float angle);
 
 // Straight strokes stand 25 units apart; the rounded corners of the O sit on
-// the 5-unit grid. Each table runs along its strokes in drawing order. The
-// A's bar is one teapot: a teapot is about 15 units wide, so more would
-// merge with the legs.
+// the 5-unit grid. Each table runs along its strokes in drawing order. A
+// teapot is about 20 units wide with its spout and handle, so the V's arms
+// stay 20 apart until they meet, and the A's bar is one teapot.
 inline constexpr GlyphOffset glyphO[] = {
     {25,    0}, {45,   -5}, {50,  -25}, {50,  -50}, {50,  -75}, {45,  -95},
     {25, -100}, { 5,  -95}, { 0,  -75}, { 0,  -50}, { 0,  -25}, { 5,   -5},
 };
 
 inline constexpr GlyphOffset glyphV[] = {
-    { 0,    0}, { 5,  -25}, {15,  -50}, {20,  -75},
+    { 0,    0}, { 5,  -25}, {10,  -50}, {15,  -75},
     {25, -100},
-    {30,  -75}, {35,  -50}, {45,  -25}, {50,    0},
+    {35,  -75}, {40,  -50}, {45,  -25}, {50,    0},
 };
 
 inline constexpr GlyphOffset glyphA[] = {
