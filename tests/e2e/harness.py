@@ -39,10 +39,12 @@ def run(args, **kw):
                           text=True, **kw).stdout
 
 
-def start(args=(), wrapper=()):
+def start(args=(), wrapper=(), env=None):
     """Starts oova (optionally under a wrapper such as apitrace trace) with its
-    output captured, in a process group of its own; returns the Popen."""
-    return subprocess.Popen([*wrapper, OOVA, *args], env=test_environment(),
+    output captured, in a process group of its own; returns the Popen. env
+    replaces the environment of the private server (test_environment())."""
+    return subprocess.Popen([*wrapper, OOVA, *args],
+                            env=test_environment() if env is None else env,
                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, text=True, start_new_session=True)
 

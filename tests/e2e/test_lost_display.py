@@ -32,8 +32,7 @@ class LostDisplayTest(unittest.TestCase):
 
     def test_ends_by_itself_soon_after_the_server_goes(self):
         own_server = dict(harness.test_environment(), DISPLAY=self.display)
-        proc = subprocess.Popen([harness.OOVA], env=own_server, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        proc = harness.start(env=own_server)
         self.addCleanup(harness.stop, proc)
         subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
                         f"^{harness.MAIN_TITLE}$"], env=own_server, check=True,
