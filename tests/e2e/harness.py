@@ -76,10 +76,13 @@ def stop(proc, window=None, timeout=10.0):
 
 class Call:
     """One recorded GL or GLX call: its name and its arguments as apitrace
-    prints them ("angle = 1, x = 0.3, ..."), with the result if it has one."""
+    prints them ("angle = 1, x = 0.3, ..."), with the result if it has one.
+    fake marks a call that apitrace wrote itself, to record the state it
+    found (a new window's viewport, say) or client memory a draw reads."""
 
-    def __init__(self, number, name, args, result):
+    def __init__(self, number, name, args, result, fake=False):
         self.number, self.name, self.args, self.result = number, name, args, result
+        self.fake = fake
 
     def __repr__(self):
         return f"{self.number} {self.name}({self.args})"
@@ -109,7 +112,7 @@ def calls(trace_path, first=0, last=200000, grep=None, blob_dir=None):
         name, _, rest = call.partition("(")
         args, _, tail = rest.rpartition(")")
         value = tail.partition(" = ")[2].split(" //")[0].strip() or None
-        result.append(Call(int(number), name, args, value))
+        result.append(Call(int(number), name, args, value, tail.endswith("// fake")))
     return result
 
 
