@@ -230,6 +230,13 @@ def current_drawables(trace_calls):
         yield call, drawable
 
 
+def main_angles(frame_calls):
+    """(spin, word angle) of a main frame: its first two glRotatef, the whole
+    word's turn about the spin axis and the word's own rotation."""
+    turn, word_rotation = [c for c in frame_calls if c.name == "glRotatef"][:2]
+    return harness.arguments(turn)["angle"], harness.arguments(word_rotation)["angle"]
+
+
 def record(trace, drive):
     """Runs oova under apitrace, calls drive(process, main window, zoom
     window) once both show, and closes its main window if it still runs;
@@ -299,22 +306,21 @@ class CallOrderTest(unittest.TestCase):
 
     def test_a_zoom_frame_draws_the_word_scaled_without_the_whole_word_spin(self):
         drawables = [d for d, _ in self.frames]
-        after_first_main = self.frames[drawables.index(self.main) + 1:]
-        zoom = next((f for d, f in after_first_main if d == self.zoom), None)
-        self.assertIsNotNone(zoom, "no zoom frame after the first main frame")
-        # Drawn after the first main frame and before the second: spin 2,
-        # word angle 1, zoom 1.
-        self.assertCalls(drawing(zoom), zoom_frame(1, 2, 1, self.zoom))
+        at = next((i for i in range(drawables.index(self.main) + 1, len(drawables))
+                   if drawables[i] == self.zoom), None)
+        self.assertIsNotNone(at, "no zoom frame after the first main frame")
+        # Whichever order freeglut draws the windows in, the zoom frame shows
+        # the word as the main frame before it left it: at the word angle
+        # that frame drew and the spin one step on; zoom 1.
+        before = next(f for d, f in reversed(self.frames[:at]) if d == self.main)
+        spin, word_angle = main_angles(before)
+        self.assertCalls(drawing(self.frames[at][1]),
+                         zoom_frame(1, spin + 2, word_angle, self.zoom))
 
     def test_the_hud_shows_the_start_lines(self):
         texts = [blob_text(c, self.tmp.name) for c in self.hud]
         self.assertGreaterEqual(len(texts), 4)
         self.assertEqual(texts[:4], [UPPER_START, LOWER_START] * 2)
-
-
-def main_word_angle(frame_calls):
-    """The word rotation of a main frame: its second glRotatef."""
-    return harness.arguments([c for c in frame_calls if c.name == "glRotatef"][1])["angle"]
 
 
 def zoom_scale(frame_calls):
@@ -435,7 +441,7 @@ class AfterInputTest(unittest.TestCase):
         last_main_angle = None
         for drawable, frame in self.frames[drawables.index(self.main):]:
             if drawable == self.main:
-                last_main_angle = main_word_angle(frame)
+                last_main_angle = main_angles(frame)[1]
                 continue
             scales.append(zoom_scale(frame))
             word_angle = harness.arguments([c for c in frame if c.name == "glRotatef"][0])
