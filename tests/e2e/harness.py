@@ -39,10 +39,12 @@ def run(args, **kw):
                           text=True, **kw).stdout
 
 
-def start(args=(), wrapper=()):
+def start(args=(), wrapper=(), env=None):
     """Starts oova (optionally under a wrapper such as apitrace trace) with its
-    output captured, in a process group of its own; returns the Popen."""
-    return subprocess.Popen([*wrapper, OOVA, *args], env=test_environment(),
+    output captured, in a process group of its own; returns the Popen. env
+    replaces the environment of the private server (test_environment())."""
+    return subprocess.Popen([*wrapper, OOVA, *args],
+                            env=test_environment() if env is None else env,
                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, text=True, start_new_session=True)
 
@@ -74,10 +76,13 @@ def stop(proc, window=None, timeout=10.0):
 
 class Call:
     """One recorded GL or GLX call: its name and its arguments as apitrace
-    prints them ("angle = 1, x = 0.3, ..."), with the result if it has one."""
+    prints them ("angle = 1, x = 0.3, ..."), with the result if it has one.
+    fake marks a call that apitrace wrote itself, to record the state it
+    found (a new window's viewport, say) or client memory a draw reads."""
 
-    def __init__(self, number, name, args, result):
+    def __init__(self, number, name, args, result, fake=False):
         self.number, self.name, self.args, self.result = number, name, args, result
+        self.fake = fake
 
     def __repr__(self):
         return f"{self.number} {self.name}({self.args})"
@@ -107,7 +112,7 @@ def calls(trace_path, first=0, last=200000, grep=None, blob_dir=None):
         name, _, rest = call.partition("(")
         args, _, tail = rest.rpartition(")")
         value = tail.partition(" = ")[2].split(" //")[0].strip() or None
-        result.append(Call(int(number), name, args, value))
+        result.append(Call(int(number), name, args, value, tail.endswith("// fake")))
     return result
 
 

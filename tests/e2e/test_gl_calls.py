@@ -1,6 +1,6 @@
-"""The real oova's GL calls, recorded with apitrace: the order of each view's
-frame, the HUD's strings and its font block, and the zoom view following the
-shared state after keys and clicks.
+"""The real oova's GL calls, recorded with apitrace: each window's OpenGL
+set-up, the order of each view's frame, the HUD's strings and its font block,
+and the zoom view following the shared state after keys and clicks.
 
 Traces grow fast (tens of MB a second), so each class records one short run
 into a temporary directory and every test of the class reads that one trace.
@@ -63,6 +63,20 @@ def lookat_matrix(eye, centre, up):
     s = normal(cross(f, up))
     u = cross(s, f)
     return [s[0], u[0], -f[0], 0, s[1], u[1], -f[1], 0, s[2], u[2], -f[2], 0, 0, 0, 0, 1]
+
+
+# What each window sets up first in its own context. Light 0 is placed while
+# the modelview is still the identity, so it stays fixed relative to the eye.
+SETUP = [
+    ("glLightfv", {"light": "GL_LIGHT0", "pname": "GL_DIFFUSE", "params": [0.7, 0.7, 0.7, 1]}),
+    ("glEnable", {"cap": "GL_LIGHTING"}),
+    ("glEnable", {"cap": "GL_LIGHT0"}),
+    ("glLightfv", {"light": "GL_LIGHT0", "pname": "GL_POSITION", "params": [0, 3, 100, 0]}),
+    ("glShadeModel", {"mode": "GL_SMOOTH"}),
+    ("glEnable", {"cap": "GL_DEPTH_TEST"}),
+    ("glEnable", {"cap": "GL_NORMALIZE"}),
+    ("glClearColor", {"red": 0.3, "green": 0.3, "blue": 0.5, "alpha": 0}),
+]
 
 
 def projection_and_camera():
@@ -216,6 +230,13 @@ def current_drawables(trace_calls):
         yield call, drawable
 
 
+def main_angles(frame_calls):
+    """(spin, word angle) of a main frame: its first two glRotatef, the whole
+    word's turn about the spin axis and the word's own rotation."""
+    turn, word_rotation = [c for c in frame_calls if c.name == "glRotatef"][:2]
+    return harness.arguments(turn)["angle"], harness.arguments(word_rotation)["angle"]
+
+
 def record(trace, drive):
     """Runs oova under apitrace, calls drive(process, main window, zoom
     window) once both show, and closes its main window if it still runs;
@@ -249,7 +270,8 @@ class CallOrderTest(unittest.TestCase):
                 time.sleep(0.05)
 
         cls.main, cls.zoom, _ = record(trace, let_frames_pass)
-        cls.frames = harness.frames(harness.calls(trace, 0, FIRST_CALLS))
+        cls.calls = harness.calls(trace, 0, FIRST_CALLS)
+        cls.frames = harness.frames(cls.calls)
         cls.main_frames = [f for d, f in cls.frames if d == cls.main]
         cls.hud = harness.calls(trace, 0, FIRST_CALLS, grep="^glCallLists$",
                                 blob_dir=cls.tmp.name)
@@ -259,8 +281,17 @@ class CallOrderTest(unittest.TestCase):
             values = harness.arguments(call)
             wrong = [k for k, v in args.items() if not same_value(values.get(k), v)]
             if call.name != name or wrong:
-                self.fail(f"call {i} of the frame is {call!r}, expected {name} with {args}")
-        self.assertEqual(len(actual), len(expected), "the frame has more or fewer calls")
+                self.fail(f"call {i} is {call!r}, expected {name} with {args}")
+        self.assertEqual(len(actual), len(expected), "more or fewer calls than expected")
+
+    def test_each_window_sets_up_its_light_and_state_before_anything_else(self):
+        for window in (self.main, self.zoom):
+            with self.subTest(window=window):
+                # The program's own calls in the window's context, from the
+                # first time it is made current.
+                own = [c for c, d in current_drawables(self.calls) if d == window
+                       and not c.fake and not c.name.startswith("glX")]
+                self.assertCalls(own[:len(SETUP)], SETUP)
 
     def test_the_first_two_main_frames_follow_the_documented_order(self):
         self.assertGreaterEqual(len(self.main_frames), 2)
@@ -275,22 +306,21 @@ class CallOrderTest(unittest.TestCase):
 
     def test_a_zoom_frame_draws_the_word_scaled_without_the_whole_word_spin(self):
         drawables = [d for d, _ in self.frames]
-        after_first_main = self.frames[drawables.index(self.main) + 1:]
-        zoom = next((f for d, f in after_first_main if d == self.zoom), None)
-        self.assertIsNotNone(zoom, "no zoom frame after the first main frame")
-        # Drawn after the first main frame and before the second: spin 2,
-        # word angle 1, zoom 1.
-        self.assertCalls(drawing(zoom), zoom_frame(1, 2, 1, self.zoom))
+        at = next((i for i in range(drawables.index(self.main) + 1, len(drawables))
+                   if drawables[i] == self.zoom), None)
+        self.assertIsNotNone(at, "no zoom frame after the first main frame")
+        # Whichever order freeglut draws the windows in, the zoom frame shows
+        # the word as the main frame before it left it: at the word angle
+        # that frame drew and the spin one step on; zoom 1.
+        before = next(f for d, f in reversed(self.frames[:at]) if d == self.main)
+        spin, word_angle = main_angles(before)
+        self.assertCalls(drawing(self.frames[at][1]),
+                         zoom_frame(1, spin + 2, word_angle, self.zoom))
 
     def test_the_hud_shows_the_start_lines(self):
         texts = [blob_text(c, self.tmp.name) for c in self.hud]
         self.assertGreaterEqual(len(texts), 4)
         self.assertEqual(texts[:4], [UPPER_START, LOWER_START] * 2)
-
-
-def main_word_angle(frame_calls):
-    """The word rotation of a main frame: its second glRotatef."""
-    return harness.arguments([c for c in frame_calls if c.name == "glRotatef"][1])["angle"]
 
 
 def zoom_scale(frame_calls):
@@ -411,7 +441,7 @@ class AfterInputTest(unittest.TestCase):
         last_main_angle = None
         for drawable, frame in self.frames[drawables.index(self.main):]:
             if drawable == self.main:
-                last_main_angle = main_word_angle(frame)
+                last_main_angle = main_angles(frame)[1]
                 continue
             scales.append(zoom_scale(frame))
             word_angle = harness.arguments([c for c in frame if c.name == "glRotatef"][0])

@@ -1,5 +1,5 @@
 """Installing oova: cmake --install into a DESTDIR under a prefix of its own,
-and the Debian package that cpack builds, inspected, installed into a scratch
+and the Debian package that cpack builds, examined, installed into a scratch
 dpkg root and removed again. None of it touches the real system."""
 import os
 import re

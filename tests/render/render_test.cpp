@@ -169,6 +169,21 @@ double viewY(const Image &image, double y)
     return (y / image.height - 0.5) * viewSize;
 }
 
+// The smallest box that holds every pixel of box not showing the background.
+Box drawnBounds(const Image &image, Box box)
+{
+    Box drawn{box.right, box.top, box.left, box.bottom};
+    for (int y = box.bottom; y < box.top; ++y) {
+        for (int x = box.left; x < box.right; ++x) {
+            if (classify(image.at(x, y)) == Background)
+                continue;
+            drawn = {std::min(drawn.left, x), std::min(drawn.bottom, y),
+                     std::max(drawn.right, x + 1), std::max(drawn.top, y + 1)};
+        }
+    }
+    return drawn;
+}
+
 // Pixels of two images of one size that differ by more than the tolerance.
 long changedPixels(const Image &a, const Image &b)
 {
@@ -395,6 +410,42 @@ TEST_F(MainView, TeapotsAreLitByLightZeroInTheirLettersMaterial)
             footprint(image, White, letter).count + footprint(image, Highlight, letter).count;
         EXPECT_GE(highlights, 300);
     }
+}
+
+// Every teapot is freeglut's of size 8: the point of the V, whose teapot
+// stands apart from the rest, covers the pixels of a lone teapot of that size
+// drawn in its place.
+TEST_F(MainView, TeapotsAreOfSizeEight)
+{
+    standStill();
+    const Image image = mainPass();
+    const GlyphOffset point = *std::min_element(
+        std::begin(glyphV), std::end(glyphV),
+        [](const GlyphOffset &a, const GlyphOffset &b) { return a.dy < b.dy; });
+    const float x = word[2].x + point.dx, y = word[2].y + point.dy;
+
+    // Placed without the camera, as the main view places the word.
+    setProjectionAndCamera();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    glTranslatef(x, y, 0.0f);
+    glutSolidTeapot(8.0);
+    const Image lone = readBackBuffer(mainWidth, mainHeight);
+
+    // Up to halfway to the teapots above it, and wide enough for the spout
+    // and the handle.
+    const Box around = viewBox(image, x - 20, y - 12.5, x + 20, y + 12.5);
+    const Box expected = drawnBounds(lone, around);
+    // The box holds the whole of the lone teapot.
+    EXPECT_GT(expected.left, around.left);
+    EXPECT_GT(expected.bottom, around.bottom);
+    EXPECT_LT(expected.right, around.right);
+    EXPECT_LT(expected.top, around.top);
+    const Box drawn = drawnBounds(image, around);
+    EXPECT_NEAR(drawn.left, expected.left, 1);
+    EXPECT_NEAR(drawn.bottom, expected.bottom, 1);
+    EXPECT_NEAR(drawn.right, expected.right, 1);
+    EXPECT_NEAR(drawn.top, expected.top, 1);
 }
 
 TEST_F(MainView, LeavesTheOrthographicVolumeAndTheCameraCurrent)

@@ -15,11 +15,11 @@
 // tests sharing the server, even though they carry the same titles.
 static pid_t ownerPid(Display *display, Window window)
 {
-    XResClientIdSpec spec = {window, XRES_CLIENT_ID_PID_MASK};
+    XResClientIdSpec query = {window, XRES_CLIENT_ID_PID_MASK};
     long count = 0;
     XResClientIdValue *ids = nullptr;
     pid_t pid = -1;
-    if (XResQueryClientIds(display, 1, &spec, &count, &ids) == Success) {
+    if (XResQueryClientIds(display, 1, &query, &count, &ids) == Success) {
         for (long i = 0; i < count; ++i)
             if (XResGetClientIdType(&ids[i]) == XRES_CLIENT_ID_PID)
                 pid = XResGetClientPid(&ids[i]);

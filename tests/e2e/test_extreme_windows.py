@@ -13,6 +13,26 @@ START = (1024, 800)
 SIZES = [(1, 1), (2000, 20), (20, 1500), START] * 3
 
 
+def wait_for_redraws(window, count, timeout=20.0):
+    """Waits until the picture in window has changed count times.
+
+    Asking the trace how many frames it holds means parsing all of it, which
+    takes longer the longer oova runs; the picture is cheap to read. The zoom
+    window's picture changes only when it draws after a main frame has moved
+    the animation on, so count changes mean at least count zoom frames and,
+    between them, count - 1 main frames."""
+    width, height = harness.geometry(window)[2:]
+    picture = harness.window_pixels(window, width, height)
+    deadline = time.monotonic() + timeout
+    for _ in range(count):
+        while (now := harness.window_pixels(window, width, height)) == picture:
+            if time.monotonic() > deadline:
+                raise TimeoutError(f"window {window} drew fewer than {count} new frames"
+                                   f" within {timeout} s")
+            time.sleep(0.01)
+        picture = now
+
+
 def draw_target(call):
     return int(re.search(r"\bdraw = (\d+)", call.args).group(1))
 
@@ -34,8 +54,10 @@ class ExtremeWindowsTest(unittest.TestCase):
             harness.move_aside(main, zoom)
             for width, height in SIZES:
                 harness.run(["xdotool", "windowsize", "--sync", str(main), str(width), str(height)])
-                # A few traced frames at each size.
-                time.sleep(0.15)
+                # oova may draw each window once more at the old size before
+                # it sees the new one; three changes leave at least one main
+                # and two zoom frames at the new size.
+                wait_for_redraws(zoom, 3)
             self.assertIsNone(proc.poll(), "oova ended while being resized")
         finally:
             # Escape, typed with the pointer in the window: apitrace writes

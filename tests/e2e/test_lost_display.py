@@ -19,6 +19,15 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
+def running(pid):
+    """Whether a process runs still: it has neither gone nor ended unreaped."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rpartition(")")[2].split()[0] not in ("Z", "X")
+    except FileNotFoundError:
+        return False
+
+
 class LostDisplayTest(unittest.TestCase):
     def setUp(self):
         tmp = tempfile.TemporaryDirectory()
@@ -28,12 +37,12 @@ class LostDisplayTest(unittest.TestCase):
                        capture_output=True)
         self.addCleanup(subprocess.run, [os.path.join(XSERVER, "stop-xvfb"), self.state])
         with open(self.state) as f:
-            self.display = dict(line.strip().partition("=")[::2] for line in f)["DISPLAY"]
+            server = dict(line.strip().partition("=")[::2] for line in f)
+        self.display, self.server_pid = server["DISPLAY"], int(server["PID"])
 
     def test_ends_by_itself_soon_after_the_server_goes(self):
         own_server = dict(harness.test_environment(), DISPLAY=self.display)
-        proc = subprocess.Popen([harness.OOVA], env=own_server, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        proc = harness.start(env=own_server)
         self.addCleanup(harness.stop, proc)
         subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
                         f"^{harness.MAIN_TITLE}$"], env=own_server, check=True,
@@ -41,8 +50,18 @@ class LostDisplayTest(unittest.TestCase):
         time.sleep(0.3)
         self.assertIsNone(proc.poll(), "oova ended before its server was stopped")
 
+        # oova draws on until the server goes, and stop-xvfb returns only once
+        # the server's process has been reaped, which may be seconds later:
+        # the loss is when the server has ended, and only the CPU time oova
+        # uses from then on counts. oova has not been waited for yet, so its
+        # times stay readable even if it has ended already.
+        stopping = subprocess.Popen([os.path.join(XSERVER, "stop-xvfb"), self.state])
+        self.addCleanup(stopping.wait)
+        deadline = time.monotonic() + 10
+        while running(self.server_pid):
+            self.assertLess(time.monotonic(), deadline, "the X server did not end")
+            time.sleep(0.005)
         before = cpu_seconds(proc.pid)
-        subprocess.run([os.path.join(XSERVER, "stop-xvfb"), self.state], check=True)
         lost = time.monotonic()
         status, usage = None, None
         while status is None and time.monotonic() - lost < 5:
