@@ -47,8 +47,8 @@ void drawWord(float angle);
 
 // Straight strokes stand 25 units apart; the rounded corners of the O sit on
 // the 5-unit grid. Each table runs along its strokes in drawing order. A
-// teapot is about 20 units wide with its spout and handle, so the V's arms
-// stay 20 apart until they meet, and the A's bar is one teapot.
+// teapot's body is about 15 units wide (25 from spout to handle), so the V's
+// arms stay 20 apart until they meet, and the A's bar is one teapot.
 inline constexpr GlyphOffset glyphO[] = {
     {25,    0}, {45,   -5}, {50,  -25}, {50,  -50}, {50,  -75}, {45,  -95},
     {25, -100}, { 5,  -95}, { 0,  -75}, { 0,  -50}, { 0,  -25}, { 5,   -5},
