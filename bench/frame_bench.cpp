@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -283,6 +284,41 @@ static void recordMachine()
     addContext("LP_NUM_THREADS", threads ? threads : "unset");
 }
 
+// Each glyph's drawer and its table, so that the word's teapots can be
+// counted from the program's own layout.
+static constexpr struct {
+    GlyphDrawer *glyph;
+    std::size_t teapots;
+} glyphTables[] = {
+    {drawGlyphO, std::size(glyphO)},
+    {drawGlyphV, std::size(glyphV)},
+    {drawGlyphA, std::size(glyphA)},
+};
+
+// Evaluated at compile time, so that a glyph missing from glyphTables, read
+// past its end, stops the build.
+static constexpr std::size_t wordTeapots()
+{
+    std::size_t count = 0;
+    for (const Letter &letter : word) {
+        std::size_t i = 0;
+        while (glyphTables[i].glyph != letter.glyph)
+            ++i;
+        count += glyphTables[i].teapots;
+    }
+    return count;
+}
+
+// What the report says of the program itself: how many teapots a pass draws
+// and the sizes of its windows.
+static void recordProgram()
+{
+    constexpr std::size_t teapots = wordTeapots();
+    addContext("word_teapots", std::to_string(teapots));
+    addContext("main_window", std::to_string(mainWidth) + "x" + std::to_string(mainHeight));
+    addContext("zoom_window", std::to_string(zoomWidth) + "x" + std::to_string(zoomHeight));
+}
+
 static void recordRenderer()
 {
     glutSetWindow(mainWindow);
@@ -300,6 +336,7 @@ int main(int argc, char **argv)
         return 1;
     }
     recordMachine();
+    recordProgram();
     timeStartup(argc, argv, startupRounds);
 
     glutInit(&argc, argv);
