@@ -168,7 +168,7 @@ static void BM_HudFormat(benchmark::State &state)
     char line[hudTextSize];
     startCounting();
     for (auto _ : state) {
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < hudLineCount; ++i) {
             formatHudLine(i, scene, line, sizeof line);
             benchmark::DoNotOptimize(line);
         }

@@ -64,6 +64,7 @@ static const HudLine hudLines[] = {
     {-viewSize / 2 + 5, -viewSize / 2 + 5,  10, formatLower},
 };
 static const float hudScale = 0.04f;
+static_assert(std::size(hudLines) == hudLineCount, "one format and placement per status line");
 
 int formatHudLine(int line, const SceneState &s, char *out, std::size_t size)
 {
@@ -90,7 +91,7 @@ void strokeText(const char *text)
 
 void drawHud()
 {
-    for (int line = 0; line < int(std::size(hudLines)); ++line) {
+    for (int line = 0; line < hudLineCount; ++line) {
         const HudLine &l = hudLines[line];
         glPushMatrix();
         glTranslatef(l.x, l.y, l.z);

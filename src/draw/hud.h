@@ -9,6 +9,9 @@
 // Size of the buffer each line is formatted into, terminator included.
 constexpr std::size_t hudTextSize = 256;
 
+// How many status lines there are, the upper one first.
+constexpr int hudLineCount = 2;
+
 // Formats status line `line` (0 upper, 1 lower) of state s into out, as
 // snprintf does: never more than size bytes, always terminated, and returns
 // the length the whole line has. Numbers round to the shown decimals, a value

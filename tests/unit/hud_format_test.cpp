@@ -238,7 +238,7 @@ TEST(HudLine, HoldsTheLargestFloatsWholeAndNeverWritesPastAShortBuffer)
             upperStart + (sign > 0 ? plus : minus),
             "Xpos : " + (sign > 0 ? plus : minus) + " Ypos : " + (sign > 0 ? minus : plus) + lowerTail,
         };
-        for (int line = 0; line < 2; ++line) {
+        for (int line = 0; line < hudLineCount; ++line) {
             SCOPED_TRACE(::testing::Message() << "sign " << sign << ", line " << line);
             const std::string &whole = expected[line];
 

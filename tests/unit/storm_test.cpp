@@ -42,7 +42,7 @@ bool within(float v, float low, float high)
 ::testing::AssertionResult hudLinesFit(const SceneState &s)
 {
     char text[hudTextSize];
-    for (int line = 0; line < 2; ++line) {
+    for (int line = 0; line < hudLineCount; ++line) {
         const int length = formatHudLine(line, s, text, sizeof text);
         if (length < 0 || length >= int(sizeof text))
             return ::testing::AssertionFailure() << "HUD line " << line << " needs " << length;
