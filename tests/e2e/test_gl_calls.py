@@ -336,11 +336,6 @@ def distinct(values):
     return [v for i, v in enumerate(values) if i == 0 or v != values[i - 1]]
 
 
-def is_subsequence(values, of):
-    rest = iter(of)
-    return all(any(v == w for w in rest) for v in values)
-
-
 class AfterInputTest(unittest.TestCase):
     """A whole run: keys and clicks in the main window change what both views
     draw; Escape ends it."""
@@ -363,15 +358,15 @@ class AfterInputTest(unittest.TestCase):
         trace = os.path.join(cls.tmp.name, "oova.trace")
 
         def drive(proc, main, zoom):
-            # Before each step both windows are raised, in case a window of
-            # another test (a render test's, say) came up over them, the zoom
-            # window last: freeglut stops drawing a window hidden whole. The
-            # pointer stands over the part of the main window left free.
+            # Before each step both windows are raised, the zoom window last,
+            # so that neither is hidden whole: freeglut stops drawing such a
+            # window. The pointer stands over the part of the main window left
+            # free. Each step has time for a few frames of both windows.
             raise_and_point = ["windowraise", str(main), "windowraise", str(zoom),
                                "mousemove", "--window", str(main), "40", "600"]
-            command = ["xdotool", "sleep", "0.2"]
+            command = ["xdotool", "sleep", "0.4"]
             for step, _, _ in cls.STEPS[1:]:
-                command += [*raise_and_point, *step.split(), "sleep", "0.2"]
+                command += [*raise_and_point, *step.split(), "sleep", "0.4"]
             harness.run([*command, "sleep", "0.3", *raise_and_point, "key", "Escape"])
             proc.wait(timeout=10)
 
@@ -391,8 +386,8 @@ class AfterInputTest(unittest.TestCase):
 
     def test_both_windows_keep_redrawing(self):
         main_frames, zoom_frames = self.main_and_zoom_frames()
-        # The run lasts two seconds; both views draw frame after frame, and
-        # still do after the last click.
+        # The run lasts about three seconds; both views draw frame after
+        # frame, and still do after the last click.
         self.assertGreaterEqual(len(main_frames), 10)
         self.assertGreaterEqual(len(zoom_frames), 10)
         self.assertEqual(len(self.frames), len(main_frames) + len(zoom_frames))
@@ -416,9 +411,7 @@ class AfterInputTest(unittest.TestCase):
                 self.assertEqual(harness.arguments(call)["type"], "GL_UNSIGNED_BYTE")
             shown.append(tuple(blob_text(c, self.tmp.name) for c in text[1::2]))
         expected = distinct([lines for _, lines, _ in self.STEPS])
-        self.assertEqual(shown[0], expected[0])
-        self.assertEqual(shown[-1], expected[-1])
-        self.assertTrue(is_subsequence(distinct(shown), expected), distinct(shown))
+        self.assertEqual(distinct(shown), expected)
         for frame in zoom_frames:
             self.assertNotIn("glCallLists", [c.name for c in frame], "the zoom view drew text")
 
@@ -447,9 +440,7 @@ class AfterInputTest(unittest.TestCase):
             word_angle = harness.arguments([c for c in frame if c.name == "glRotatef"][0])
             self.assertEqual(word_angle["angle"], last_main_angle)
         expected = distinct([zoom for _, _, zoom in self.STEPS])
-        self.assertEqual(scales[0], expected[0])
-        self.assertEqual(scales[-1], 3.0)
-        self.assertTrue(is_subsequence(distinct(scales), expected), distinct(scales))
+        self.assertEqual(distinct(scales), expected)
 
 
 if __name__ == "__main__":
