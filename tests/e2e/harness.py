@@ -309,6 +309,27 @@ def window_pixels(window, width, height):
             x11.XFree(image)
 
 
+def wait_for_redraws(window, count, timeout=20.0):
+    """Waits until the picture in window has changed count times: frames
+    drawn, however slowly the machine draws them.
+
+    Asking a trace how many frames it holds means parsing all of it, which
+    takes longer the longer oova runs; the picture is cheap to read. The zoom
+    window's picture changes only when it draws after a main frame has moved
+    the animation on, so count changes mean at least count zoom frames and,
+    between them, count - 1 main frames."""
+    width, height = geometry(window)[2:]
+    picture = window_pixels(window, width, height)
+    deadline = time.monotonic() + timeout
+    for _ in range(count):
+        while (now := window_pixels(window, width, height)) == picture:
+            if time.monotonic() > deadline:
+                raise TimeoutError(f"window {window} drew fewer than {count} new frames"
+                                   f" within {timeout} s")
+            time.sleep(0.01)
+        picture = now
+
+
 def move_aside(main, zoom):
     """Moves oova's two windows apart, since the zoom window opens over the
     main one: neither is then covered, so both go on drawing (freeglut skips

@@ -4,33 +4,12 @@ the whole window and both windows go on swapping frames."""
 import os
 import re
 import tempfile
-import time
 import unittest
 
 import harness
 
 START = (1024, 800)
 SIZES = [(1, 1), (2000, 20), (20, 1500), START] * 3
-
-
-def wait_for_redraws(window, count, timeout=20.0):
-    """Waits until the picture in window has changed count times.
-
-    Asking the trace how many frames it holds means parsing all of it, which
-    takes longer the longer oova runs; the picture is cheap to read. The zoom
-    window's picture changes only when it draws after a main frame has moved
-    the animation on, so count changes mean at least count zoom frames and,
-    between them, count - 1 main frames."""
-    width, height = harness.geometry(window)[2:]
-    picture = harness.window_pixels(window, width, height)
-    deadline = time.monotonic() + timeout
-    for _ in range(count):
-        while (now := harness.window_pixels(window, width, height)) == picture:
-            if time.monotonic() > deadline:
-                raise TimeoutError(f"window {window} drew fewer than {count} new frames"
-                                   f" within {timeout} s")
-            time.sleep(0.01)
-        picture = now
 
 
 def draw_target(call):
@@ -57,7 +36,7 @@ class ExtremeWindowsTest(unittest.TestCase):
                 # oova may draw each window once more at the old size before
                 # it sees the new one; three changes leave at least one main
                 # and two zoom frames at the new size.
-                wait_for_redraws(zoom, 3)
+                harness.wait_for_redraws(zoom, 3)
             self.assertIsNone(proc.poll(), "oova ended while being resized")
         finally:
             # Escape, typed with the pointer in the window: apitrace writes

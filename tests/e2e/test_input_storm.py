@@ -22,10 +22,6 @@ KEYS = (list(string.ascii_letters) + list(string.digits)
 BUTTONS = range(1, 10)
 
 
-def main_picture(window):
-    return harness.window_pixels(window, 1024, 800)
-
-
 class InputStormTest(unittest.TestCase):
     def setUp(self):
         self.proc = harness.start()
@@ -66,10 +62,7 @@ class InputStormTest(unittest.TestCase):
         # from one moment to the next: the teapots keep spinning.
         self.assertEqual(harness.windows_by_title(self.proc),
                          {harness.MAIN_TITLE: self.main, harness.ZOOM_TITLE: self.zoom})
-        before = main_picture(self.main)
-        time.sleep(0.3)
-        changed = sum(a != b for a, b in zip(before[::4], main_picture(self.main)[::4]))
-        self.assertGreater(changed, 500, "the main window stopped changing")
+        harness.wait_for_redraws(self.main, 3)
 
         harness.run(["xdotool", "mousemove", "--sync", "--window", str(self.zoom), "50", "50",
                      "key", "Escape"])

@@ -1,6 +1,5 @@
 """The real oova's two windows as the X server and a window manager see them:
 titles, sizes and places, closing, and its silence on stdout and stderr."""
-import time
 import unittest
 
 import harness
@@ -32,9 +31,9 @@ class WindowTest(unittest.TestCase):
                 proc = harness.start()
                 try:
                     window = harness.window_of(harness.own_windows(proc), title)
-                    # Let it draw for a while first, so anything a frame
+                    # Let it draw a few frames first, so anything a frame
                     # prints would show.
-                    time.sleep(0.5)
+                    harness.wait_for_redraws(window, 3)
                     harness.close_window(window)
                     proc.wait(timeout=10)
                 finally:
