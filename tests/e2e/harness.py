@@ -179,9 +179,9 @@ def _process_tree(pid):
 
 def own_windows(proc, count=2, timeout=20.0):
     """{window id: title} of the mapped top-level windows that proc (or the
-    oova it runs) owns, once there are count of them. Other tests' oova
-    windows on the same server carry the same titles; the server tells them
-    apart by the process that made them."""
+    oova it runs) owns, once there are count of them. The server tells them
+    apart by the process that made them, so a window left by another run
+    with the same title is never taken for this one's."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         found = {}

@@ -293,7 +293,7 @@ class CallOrderTest(unittest.TestCase):
                        and not c.fake and not c.name.startswith("glX")]
                 self.assertCalls(own[:len(SETUP)], SETUP)
 
-    def test_the_first_two_main_frames_follow_the_documented_order(self):
+    def test_the_first_two_main_frames_issue_their_calls_in_order(self):
         self.assertGreaterEqual(len(self.main_frames), 2)
         first, font = split_font_block(drawing(self.main_frames[0]))
         self.assertTrue(font, "the first frame builds no font block")

@@ -50,10 +50,9 @@ class LostDisplayTest(unittest.TestCase):
         time.sleep(0.3)
         self.assertIsNone(proc.poll(), "oova ended before its server was stopped")
 
-        # oova draws on until the server goes, and stop-xvfb returns only once
-        # the server's process has been reaped, which may be seconds later:
-        # the loss is when the server has ended, and only the CPU time oova
-        # uses from then on counts. oova has not been waited for yet, so its
+        # oova draws on until the server goes, and stop-xvfb may return a
+        # little after it: the loss is when the server has ended, and only the
+        # CPU time oova uses from then on counts. oova has not been waited for yet, so its
         # times stay readable even if it has ended already.
         stopping = subprocess.Popen([os.path.join(XSERVER, "stop-xvfb"), self.state])
         self.addCleanup(stopping.wait)

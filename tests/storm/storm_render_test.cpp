@@ -55,8 +55,8 @@ TEST_F(StormRender, EveryFrameOfBothViewsEndsCleanWhateverTheInput)
         for (int i = 0; i < inputsPerRound; ++i)
             sendRandomInput(random);
         // The toolkit's events first; it skips the display of a window that
-        // other tests' windows on the shared server hide, so each view's
-        // display callback is then called here as well.
+        // is hidden (the zoom window covers part of the main one), so each
+        // view's display callback is then called here as well.
         glutMainLoopEvent();
         glutSetWindow(mainWindow);
         displayMain();

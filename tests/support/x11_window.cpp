@@ -11,8 +11,8 @@
 #include <cstring>
 
 // The X server knows which process each of its clients is (X-Resource
-// extension), so a test can tell its own oova's windows from those of other
-// tests sharing the server, even though they carry the same titles.
+// extension), so a test can tell its own oova's windows from any other
+// window on the server, even one that carries the same title.
 static pid_t ownerPid(Display *display, Window window)
 {
     XResClientIdSpec query = {window, XRES_CLIENT_ID_PID_MASK};

@@ -10,7 +10,7 @@ protected:
     void SetUp() override { scene = SceneState{}; }
 };
 
-TEST_F(SceneTest, StartsWithTheDocumentedValues)
+TEST_F(SceneTest, StartsUnmovedUnzoomedAndTurningAboutTheUsualAxes)
 {
     const SceneState s;
     EXPECT_EQ(s.teaAngle, 0.0f);

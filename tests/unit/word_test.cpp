@@ -61,7 +61,7 @@ TEST(Glyphs, EachFillsItsBoxWithDistinctTeapots)
     }
 }
 
-TEST(Word, SpellsOOVAWithTheDocumentedLayout)
+TEST(Word, SpellsOOVAFromLeftToRightInItsFourColours)
 {
     ASSERT_EQ(std::size(word), 4u);
     const struct {
