@@ -123,7 +123,7 @@ def frames(trace_calls):
     for call in trace_calls:
         current.append(call)
         if call.name == "glXSwapBuffers":
-            drawable = int(call.args.rpartition("drawable = ")[2])
+            drawable = int(arguments(call)["drawable"])
             result.append((drawable, current))
             current = []
     return result
@@ -147,6 +147,16 @@ def arguments(call):
         name, _, value = part.partition(" = ")
         result[name] = _value(value)
     return result
+
+
+def current_drawables(trace_calls):
+    """Pairs (call, drawable current when it was made) for every call."""
+    drawable = None
+    for call in trace_calls:
+        if call.name in ("glXMakeCurrent", "glXMakeContextCurrent"):
+            args = arguments(call)
+            drawable = int(args.get("drawable", args.get("draw")))
+        yield call, drawable
 
 
 def _value(text):

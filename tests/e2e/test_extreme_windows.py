@@ -2,7 +2,6 @@
 with its GL calls recorded: after every resize the main view's viewport is
 the whole window and both windows go on swapping frames."""
 import os
-import re
 import tempfile
 import unittest
 
@@ -10,15 +9,6 @@ import harness
 
 START = (1024, 800)
 SIZES = [(1, 1), (2000, 20), (20, 1500), START] * 3
-
-
-def draw_target(call):
-    return int(re.search(r"\bdraw = (\d+)", call.args).group(1))
-
-
-def viewport_size(call):
-    fields = dict(part.split(" = ") for part in call.args.split(", "))
-    return int(fields["x"]), int(fields["y"]), int(fields["width"]), int(fields["height"])
 
 
 class ExtremeWindowsTest(unittest.TestCase):
@@ -54,14 +44,14 @@ class ExtremeWindowsTest(unittest.TestCase):
 
         # Each of the main window's viewports, with how many frames the main
         # and zoom windows swapped while it was in force.
-        current, viewports = None, []
-        for call in calls:
-            if call.name.startswith("glXMake"):
-                current = draw_target(call)
-            elif call.name == "glViewport" and current == main:
-                viewports.append([viewport_size(call), 0, 0])
+        viewports = []
+        for call, current in harness.current_drawables(calls):
+            if call.name == "glViewport" and current == main:
+                args = harness.arguments(call)
+                size = tuple(int(args[k]) for k in ("x", "y", "width", "height"))
+                viewports.append([size, 0, 0])
             elif call.name == "glXSwapBuffers" and viewports:
-                drawable = int(call.args.rpartition("drawable = ")[2])
+                drawable = int(harness.arguments(call)["drawable"])
                 viewports[-1][1] += drawable == main
                 viewports[-1][2] += drawable == zoom
 

@@ -220,16 +220,6 @@ def blob_text(call, blob_dir):
     return (Path(blob_dir) / name).read_bytes().decode("ascii")
 
 
-def current_drawables(trace_calls):
-    """Pairs (call, drawable current when it was made) for every call."""
-    drawable = None
-    for call in trace_calls:
-        if call.name in ("glXMakeCurrent", "glXMakeContextCurrent"):
-            args = harness.arguments(call)
-            drawable = int(args.get("drawable", args.get("draw")))
-        yield call, drawable
-
-
 def main_angles(frame_calls):
     """(spin, word angle) of a main frame: its first two glRotatef, the whole
     word's turn about the spin axis and the word's own rotation."""
@@ -289,7 +279,7 @@ class CallOrderTest(unittest.TestCase):
             with self.subTest(window=window):
                 # The program's own calls in the window's context, from the
                 # first time it is made current.
-                own = [c for c, d in current_drawables(self.calls) if d == window
+                own = [c for c, d in harness.current_drawables(self.calls) if d == window
                        and not c.fake and not c.name.startswith("glX")]
                 self.assertCalls(own[:len(SETUP)], SETUP)
 
@@ -416,7 +406,7 @@ class AfterInputTest(unittest.TestCase):
             self.assertNotIn("glCallLists", [c.name for c in frame], "the zoom view drew text")
 
     def test_the_font_block_is_built_once_in_the_main_windows_context(self):
-        made = [(c, d) for c, d in current_drawables(self.calls)
+        made = [(c, d) for c, d in harness.current_drawables(self.calls)
                 if c.name in ("glGenLists", "glNewList")]
         generated = [c for c, _ in made if c.name == "glGenLists"]
         self.assertEqual(len(generated), 1)
