@@ -16,12 +16,6 @@ ZOOM_SPOT = (256, 200)
 SPOTS = {harness.MAIN_TITLE: MAIN_SPOT, harness.ZOOM_TITLE: ZOOM_SPOT}
 
 
-def numbers(call):
-    """A call's arguments by name, as numbers."""
-    return {name: float(value)
-            for name, _, value in (arg.partition(" = ") for arg in call.args.split(", "))}
-
-
 def view_state(frame_calls, main):
     """What a frame drew the word with, taken from the transforms that follow
     its glClear: the word's position, the rotation of the word about its own
@@ -31,7 +25,7 @@ def view_state(frame_calls, main):
     drawn = frame_calls[names.index("glClear") + 1:]
 
     def each(name):
-        return [numbers(c) for c in drawn if c.name == name]
+        return [harness.arguments(c) for c in drawn if c.name == name]
 
     rotations = each("glRotatef")
     state = {"position": each("glTranslatef")[0]}
