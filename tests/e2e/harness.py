@@ -51,8 +51,8 @@ def start(args=(), wrapper=(), env=None):
 
 def stop(proc, window=None, timeout=10.0):
     """Ends oova if it still runs; returns (exit status, stdout, stderr).
-    With window, oova is first asked to close it as a window manager does:
-    the one safe way to end a traced oova, since apitrace catches SIGTERM to
+    With window, oova is first asked to close it as a window manager does,
+    which like Escape ends a traced oova safely: apitrace catches SIGTERM to
     flush its trace and can deadlock there. Whatever still runs then is
     signalled as a whole group, since a wrapper such as apitrace does not
     pass signals on, and a group still there after timeout is killed."""

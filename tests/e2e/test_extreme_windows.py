@@ -32,8 +32,7 @@ class ExtremeWindowsTest(unittest.TestCase):
             # Escape, typed with the pointer in the window: apitrace writes
             # the whole trace only when oova ends by itself.
             if main and proc.poll() is None:
-                harness.run(["xdotool", "mousemove", "--sync", "--window", str(main), "0", "0",
-                             "key", "Escape"])
+                harness.send_input(main, 0, 0, "key", "Escape")
             harness.stop(proc)
         return main, zoom, harness.calls(
             trace, last=10**9, grep="^(glViewport|glXMakeCurrent|glXMakeContextCurrent|glXSwapBuffers)$")

@@ -64,8 +64,7 @@ class InputStormTest(unittest.TestCase):
                          {harness.MAIN_TITLE: self.main, harness.ZOOM_TITLE: self.zoom})
         harness.wait_for_redraws(self.main, 3)
 
-        harness.run(["xdotool", "mousemove", "--sync", "--window", str(self.zoom), "50", "50",
-                     "key", "Escape"])
+        harness.send_input(self.zoom, 50, 50, "key", "Escape")
         out, err = self.proc.communicate(timeout=10)
         self.assertEqual(self.proc.returncode, 1)
         self.assertEqual(out, "")
