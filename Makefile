@@ -1,4 +1,5 @@
 # Set-up and everyday commands; CMake does the building.
+# SPDX-License-Identifier: MIT
 #
 #   make run      install what is missing, build, open the windows
 #   make test     install what is missing, build with the tests, run them all,

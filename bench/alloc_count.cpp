@@ -3,6 +3,7 @@
 // caller lies in this executable's code segment is the program's own: the
 // program's code is linked in statically, while Mesa, freeglut and the C and
 // C++ libraries are shared objects.
+// SPDX-License-Identifier: MIT
 #include "alloc_count.h"
 
 #include <link.h>

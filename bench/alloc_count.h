@@ -1,5 +1,6 @@
 // Heap allocation counting for the benchmark: every malloc-family call and
 // every operator new in the process is seen while counting is on.
+// SPDX-License-Identifier: MIT
 #pragma once
 
 struct AllocCount {

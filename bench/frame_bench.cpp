@@ -2,6 +2,7 @@
 // server, the parts a frame is made of, the program's own CPU work per
 // frame, how the cost grows with the window, heap allocations per frame and
 // resident memory over a long run. `make bench` runs it and renders the report.
+// SPDX-License-Identifier: MIT
 #include <GL/freeglut.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>

@@ -1,6 +1,7 @@
 // Start-up timing. Each round runs in a forked child, so every round starts
 // cold; the median and range of every step over the rounds go into the
 // benchmark's context (and so its JSON) and are printed.
+// SPDX-License-Identifier: MIT
 #include "startup.h"
 
 #include <GL/glx.h>

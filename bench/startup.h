@@ -1,6 +1,7 @@
 // Start-up to the first frame, timed cold: the program's own steps, and the
 // GLX steps that window creation hides, each round in a fresh child process
 // that has not yet touched X or OpenGL.
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Times both sets of steps in `rounds` child processes each, and records

@@ -1,6 +1,7 @@
 // oova_shot: draws both windows of oova once at a fixed, legible moment of the
 // animation and writes each picture, and a square one for the icon, as PPM.
 // make shot runs it on a private X server and turns the pictures into PNG.
+// SPDX-License-Identifier: MIT
 #include <GL/glut.h>
 
 #include <cstdio>

@@ -1,5 +1,6 @@
 // oova: the word OOVA in spinning, lit teapots, in a main window with a status
 // overlay and a second window magnified by the zoom factor.
+// SPDX-License-Identifier: MIT
 //
 // Keys and mouse buttons, in either window:
 //

@@ -1,5 +1,6 @@
 // The main and zoom views: window creation, OpenGL set-up and the display
 // passes that place the teapot word (and in the main view the HUD).
+// SPDX-License-Identifier: MIT
 #include "app/views.h"
 
 #include <GL/glu.h>

@@ -1,5 +1,6 @@
 // The two windows of oova: their creation, per-window OpenGL set-up, the
 // shared reshape handler and each view's display pass.
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Window sizes and titles, in pixels and as the window manager shows them.

@@ -1,5 +1,6 @@
 // The HUD: formatting the status lines of the scene state and drawing them as
 // stroke text under the main view's camera, lit like the teapots.
+// SPDX-License-Identifier: MIT
 #include "draw/hud.h"
 
 #include <GL/glut.h>

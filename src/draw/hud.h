@@ -1,5 +1,6 @@
 // The main view's two-line status overlay, drawn in the toolkit's stroke font
 // with one display list per character code.
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,6 @@
 // The teapot word: glyph tables, the letter layout and the routines that draw
 // them at whatever transform the calling view has set up.
+// SPDX-License-Identifier: MIT
 #include "draw/word.h"
 
 #include <GL/glut.h>

@@ -1,5 +1,6 @@
 // The word OOVA built from solid, lit teapots: three letter glyphs, each a
 // table of teapot offsets, and the layout that places and colours the letters.
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <cstddef>

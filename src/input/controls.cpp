@@ -1,5 +1,6 @@
 // Keyboard and mouse controls: each key or press changes one thing in the
 // scene state, or ends the program.
+// SPDX-License-Identifier: MIT
 #include "input/controls.h"
 
 #include <GL/glut.h>

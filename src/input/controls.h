@@ -1,5 +1,6 @@
 // The keyboard and mouse handlers of both windows. They change only the scene
 // state; the views redraw continuously and show each change on their next frame.
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The key that ends the program, with exit status 1.

@@ -1,4 +1,5 @@
 // The scene state's one instance and the animation step of the main view.
+// SPDX-License-Identifier: MIT
 #include "scene/scene.h"
 
 SceneState scene;

@@ -1,5 +1,6 @@
 // The scene state: the one record of everything that changes while oova runs,
 // shared by both views, the drawing code and the input handlers.
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Width and height of what both views show, in view units: the orthographic

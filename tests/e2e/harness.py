@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Runs the real oova on the tests' private X server and finds its windows.
 
 Every test here talks to the X server named in the state file that the

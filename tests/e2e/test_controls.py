@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Keys and mouse clicks sent through XTEST to the real oova, in the main and
 in the zoom window, and the state the frames after them draw with: the word's
 translation, the zoom view's scale and the axes and angles of the rotations,

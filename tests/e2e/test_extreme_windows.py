@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The real oova's main window resized to extremes and back, several times,
 with its GL calls recorded: after every resize the main view's viewport is
 the whole window and both windows go on swapping frames."""

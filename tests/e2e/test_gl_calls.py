@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The real oova's GL calls, recorded with apitrace: each window's OpenGL
 set-up, the order of each view's frame, the HUD's strings and its font block,
 and the zoom view following the shared state after keys and clicks.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A storm of real X input on the real oova: a few hundred random keys and
 clicks of every button, spread over both windows. oova keeps drawing, says
 nothing, and Escape still ends it with status 1."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The real oova losing its X server: on a server of this test's own, killed
 under the running program, oova ends by itself within a few seconds and
 does not spin meanwhile."""

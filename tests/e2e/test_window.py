@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The real oova's two windows as the X server and a window manager see them:
 titles, sizes and places, closing, and its silence on stdout and stderr."""
 import unittest

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Installing oova: cmake --install into a DESTDIR under a prefix of its own,
 and the Debian package that cpack builds, examined, installed into a scratch
 dpkg root and removed again. None of it touches the real system."""

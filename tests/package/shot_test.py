@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The picture tool behind make shot, run on the tests' private X server: it
 must write each window's frame, and the icon's, at its own size, with the
 word drawn over the clear colour and the status overlay in the main one."""

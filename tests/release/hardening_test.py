@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The hardening of a Release build of oova, read from the executable's ELF
 headers with readelf: position-independent, every symbol bound at start-up
 behind a read-only relocation segment, stack canaries and fortified libc

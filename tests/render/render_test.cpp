@@ -1,6 +1,7 @@
 // The two views as Mesa draws them: each pass is drawn into the back buffer
 // of a window opened exactly as oova opens it, and read back before any swap,
 // so the overlapping windows do not hide each other's pixels.
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <GL/freeglut.h>

@@ -2,6 +2,7 @@
 // storm of random keys and clicks hits the handlers: however far the scene is
 // pushed, every frame leaves no GL error and the matrix stacks as it found
 // them.
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <GL/freeglut.h>

@@ -1,5 +1,6 @@
 // Random keyboard and mouse input for the storm tests, sent through the
 // program's own handlers exactly as the toolkit would call them.
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <random>

@@ -1,5 +1,6 @@
 // Built into every GoogleTest binary that opens windows: under
 // AddressSanitizer, looks for leaks while the toolkit still holds the display.
+// SPDX-License-Identifier: MIT
 #if defined(__SANITIZE_ADDRESS__)
 #include <gtest/gtest.h>
 #include <sanitizer/lsan_interface.h>

@@ -1,5 +1,6 @@
 // Reads the private X server's display from the state file that the xserver
 // fixture writes, so tests draw there and nowhere else.
+// SPDX-License-Identifier: MIT
 #include "test_display.h"
 
 #include <cstdio>

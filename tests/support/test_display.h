@@ -1,5 +1,6 @@
 // Points a test process at the tests' private X server, never at the
 // developer's own display.
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Sets DISPLAY from the state file named by OOVA_XSERVER_STATE and selects

@@ -1,5 +1,6 @@
 // A small X client for the end-to-end tests: lists the top-level windows a
 // given process owns, and closes a window as a window manager does.
+// SPDX-License-Identifier: MIT
 //
 //   oova_x11_window list PID      one line "ID NAME" per window of process PID
 //   oova_x11_window close WINDOW  send WINDOW a WM_DELETE_WINDOW client message

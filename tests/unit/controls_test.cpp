@@ -1,6 +1,7 @@
 // The keyboard and mouse handlers, called directly on the scene state: which
 // codes and buttons act, the exact single-precision stepping of the axes and
 // the zoom, and the freeze flag.
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <GL/glut.h>

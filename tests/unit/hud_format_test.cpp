@@ -1,6 +1,7 @@
 // The status lines as text, without GL: exact lines for the values the
 // controls reach, every shown number checked against its exact decimal
 // rounding, and lines holding the largest floats in bounded buffers.
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <algorithm>

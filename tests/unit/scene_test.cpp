@@ -1,4 +1,5 @@
 // The scene's starting values and the animation step of the main view.
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include "scene/scene.h"

@@ -1,6 +1,7 @@
 // A million random keys and clicks through the real handlers, interleaved
 // with the animation step: the scene record stays within its ranges and the
 // HUD lines always fit their buffer.
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <random>

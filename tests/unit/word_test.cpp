@@ -1,4 +1,5 @@
 // The glyph tables and the word layout.
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <cmath>
