@@ -2,12 +2,15 @@
 """Runs the real oova on the tests' private X server and finds its windows.
 
 Every test here talks to the X server named in the state file that the
-xserver fixture writes (OOVA_XSERVER_STATE), never to the developer's display.
+xserver fixture writes (OOVA_XSERVER_STATE), or to one of the test's own
+(own_server()), never to the developer's display.
 """
+import contextlib
 import os
 import re
 import signal
 import subprocess
+import tempfile
 import time
 from pathlib import Path
 
@@ -15,10 +18,23 @@ OOVA = os.environ.get("OOVA_BIN", "oova")
 MAIN_TITLE = "Kelmo' OOVA"
 ZOOM_TITLE = "Kelmo' OOVA Centre Zoom"
 
+# The windows as oova asks for them.
+WINDOWS = [
+    # title      x    y  width height
+    (MAIN_TITLE,   0,   0, 1024, 800),
+    (ZOOM_TITLE, 100,   0,  512, 400),
+]
+
+XSERVER = Path(__file__).resolve().parent.parent / "xserver"
+
+
+# The state file of the server that own_server() started, while it runs.
+_own_state = None
+
 
 def test_environment():
     """The environment for programs that must use the private X server."""
-    state = os.environ.get("OOVA_XSERVER_STATE")
+    state = _own_state or os.environ.get("OOVA_XSERVER_STATE")
     if not state or not os.path.exists(state):
         raise RuntimeError("no private X server: OOVA_XSERVER_STATE is unset or missing")
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
@@ -31,6 +47,25 @@ def test_environment():
         raise RuntimeError(f"{state} names no display")
     env["LIBGL_ALWAYS_SOFTWARE"] = "1"
     return env
+
+
+@contextlib.contextmanager
+def own_server():
+    """Starts an X server of the caller's own and points every function here
+    at it until the block ends, then stops it (if the caller has not).
+    Yields the server's state file and what it holds: DISPLAY and PID."""
+    global _own_state
+    with tempfile.TemporaryDirectory(prefix="oova-xserver-") as tmp:
+        state = os.path.join(tmp, "xserver.state")
+        subprocess.run([XSERVER / "start-xvfb", state], check=True, capture_output=True)
+        try:
+            with open(state) as f:
+                server = dict(line.strip().partition("=")[::2] for line in f)
+            _own_state = state
+            yield state, server
+        finally:
+            _own_state = None
+            subprocess.run([XSERVER / "stop-xvfb", state], check=True)
 
 
 def run(args, **kw):
