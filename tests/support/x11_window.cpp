@@ -17,6 +17,19 @@
 #include <cstring>
 #include <iterator>
 
+// Windows come and go while a test runs (a window manager's frames among
+// them), so a window that has gone while being asked about is passed over;
+// any other error ends the command, as Xlib's own handler would.
+static int passOverGoneWindows(Display *display, XErrorEvent *error)
+{
+    if (error->error_code == BadWindow)
+        return 0;
+    char text[256];
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "oova_x11_window: X error: %s\n", text);
+    std::exit(1);
+}
+
 // The X server knows which process each of its clients is (X-Resource
 // extension), so a test can tell its own oova's windows from any other
 // window on the server, even one that carries the same title.
@@ -149,6 +162,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s: cannot open the display\n", argv[0]);
         return 1;
     }
+    XSetErrorHandler(passOverGoneWindows);
     const int status =
         command->run(display, command->takesArgument ? std::strtoul(argv[2], nullptr, 0) : 0);
     XCloseDisplay(display);
