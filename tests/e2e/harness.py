@@ -284,6 +284,21 @@ def close_window(window):
     run([X11_WINDOW, "close", str(window)])
 
 
+def run_and_end(title, end, timeout=10.0):
+    """Starts oova, lets its window titled title draw a few frames, so that
+    anything a frame prints would show, calls end(window) and waits for oova
+    to end; returns stop()'s (exit status, stdout, stderr)."""
+    proc = start()
+    try:
+        window = window_of(own_windows(proc), title)
+        wait_for_redraws(window, 3)
+        end(window)
+        proc.wait(timeout)
+    finally:
+        result = stop(proc)
+    return result
+
+
 def frames_recorded(trace_path):
     """How many frames the trace holds so far; it may still be being written."""
     info = subprocess.run(["apitrace", "info", trace_path], capture_output=True, text=True)

@@ -185,35 +185,21 @@ class DesktopTest(unittest.TestCase):
                 self.assertEqual(turns, {1.0} if turning else {0.0}, angles)
 
     def test_closing_either_window_through_the_window_manager_ends_oova_with_status_0(self):
+        def close_through_window_manager(window):
+            # wmctrl asks the window manager, which sends WM_DELETE_WINDOW.
+            harness.run(["wmctrl", "-i", "-c", hex(window)])
+
         for title, *_ in harness.WINDOWS:
             with self.subTest(title=title):
-                proc = harness.start()
-                try:
-                    window = harness.window_of(harness.own_windows(proc), title)
-                    # A few frames first, so anything a frame prints would show.
-                    harness.wait_for_redraws(window, 3)
-                    # wmctrl asks the window manager, which sends the window
-                    # WM_DELETE_WINDOW.
-                    harness.run(["wmctrl", "-i", "-c", hex(window)])
-                    proc.wait(timeout=10)
-                finally:
-                    status, out, err = harness.stop(proc)
-                self.assertEqual(status, 0)
-                self.assertEqual(out, "")
-                self.assertEqual(err, "")
+                self.assertEqual(harness.run_and_end(title, close_through_window_manager),
+                                 (0, "", ""))
 
     def test_escape_in_the_focused_window_ends_oova_with_status_1(self):
-        proc = harness.start()
-        try:
-            main = harness.windows_by_title(proc)[harness.MAIN_TITLE]
-            click_to_focus(main, MAIN_SPOT)
-            harness.send_input(main, *MAIN_SPOT, "key", "Escape")
-            proc.wait(timeout=10)
-        finally:
-            status, out, err = harness.stop(proc)
-        self.assertEqual(status, 1)
-        self.assertEqual(out, "")
-        self.assertEqual(err, "")
+        def escape(window):
+            click_to_focus(window, MAIN_SPOT)
+            harness.send_input(window, *MAIN_SPOT, "key", "Escape")
+
+        self.assertEqual(harness.run_and_end(harness.MAIN_TITLE, escape), (1, "", ""))
 
 
 if __name__ == "__main__":

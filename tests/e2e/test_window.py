@@ -22,19 +22,7 @@ class WindowTest(unittest.TestCase):
     def test_closing_either_window_ends_oova_with_status_0_having_printed_nothing(self):
         for title, *_ in harness.WINDOWS:
             with self.subTest(title=title):
-                proc = harness.start()
-                try:
-                    window = harness.window_of(harness.own_windows(proc), title)
-                    # Let it draw a few frames first, so anything a frame
-                    # prints would show.
-                    harness.wait_for_redraws(window, 3)
-                    harness.close_window(window)
-                    proc.wait(timeout=10)
-                finally:
-                    status, out, err = harness.stop(proc)
-                self.assertEqual(status, 0)
-                self.assertEqual(out, "")
-                self.assertEqual(err, "")
+                self.assertEqual(harness.run_and_end(title, harness.close_window), (0, "", ""))
 
 
 if __name__ == "__main__":
