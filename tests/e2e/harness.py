@@ -237,9 +237,10 @@ def _process_tree(pid):
 
 def own_windows(proc, count=2, timeout=20.0):
     """{window id: title} of the mapped top-level windows that proc (or the
-    oova it runs) owns, once there are count of them. The server tells them
-    apart by the process that made them, so a window left by another run
-    with the same title is never taken for this one's."""
+    oova it runs) owns, once there are count of them; under a window manager
+    the windows inside its frames. The server tells them apart by the
+    process that made them, so a window left by another run with the same
+    title is never taken for this one's."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         found = {}

@@ -44,6 +44,7 @@ def start_window_manager(home):
 
 
 def stop_window_manager(wm):
+    """Ends the openbox that start_window_manager() started, by its pid."""
     if wm.poll() is None:
         wm.terminate()
     try:
