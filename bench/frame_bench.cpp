@@ -340,9 +340,9 @@ int main(int argc, char **argv)
     recordProgram();
     timeStartup(argc, argv, startupRounds);
 
-    glutInit(&argc, argv);
-    mainWindow = createMainWindow();
-    zoomWindow = createZoomWindow();
+    const TestWindows windows = openTestWindows(argv[0]);
+    mainWindow = windows.main;
+    zoomWindow = windows.zoom;
     recordRenderer();
 
     scalingWindow = createMainWindow();

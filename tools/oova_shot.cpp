@@ -42,9 +42,7 @@ static unsigned char pixels[mainWidth * mainHeight * 3];
 // which no other window can cover, and writes it top row first.
 static bool writePicture(const char *dir, const char *file, int width, int height)
 {
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    readBackPixels(width, height, pixels);
 
     char path[4096];
     std::snprintf(path, sizeof path, "%s/%s", dir, file);
@@ -65,14 +63,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: oova_shot DIRECTORY\n");
         return 2;
     }
-    if (!useTestDisplay()) {
+    const TestWindows windows = openTestWindows(argv[0]);
+    if (!windows.main) {
         std::fprintf(stderr, "oova_shot: no private X server (set OOVA_XSERVER_STATE)\n");
         return 2;
     }
-    int glutArgc = 1;
-    glutInit(&glutArgc, argv);
-    const int mainWindow = createMainWindow();
-    const int zoomWindow = createZoomWindow();
+    const int mainWindow = windows.main, zoomWindow = windows.zoom;
 
     // Each picture starts from the same state: the main pass advances the
     // animation, and none of them may see another's step.

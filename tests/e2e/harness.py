@@ -2,24 +2,39 @@
 """Runs the real oova on the tests' private X server and finds its windows.
 
 Every test here talks to the X server named in the state file that the
-xserver fixture writes (OOVA_XSERVER_STATE), never to the developer's display.
+xserver fixture writes (OOVA_XSERVER_STATE), or to one of the test's own
+(own_server()), never to the developer's display.
 """
 import contextlib
-import ctypes
-import ctypes.util
 import os
+import re
 import signal
 import subprocess
+import tempfile
 import time
+from pathlib import Path
 
 OOVA = os.environ.get("OOVA_BIN", "oova")
 MAIN_TITLE = "Kelmo' OOVA"
 ZOOM_TITLE = "Kelmo' OOVA Centre Zoom"
 
+# The windows as oova asks for them.
+WINDOWS = [
+    # title      x    y  width height
+    (MAIN_TITLE,   0,   0, 1024, 800),
+    (ZOOM_TITLE, 100,   0,  512, 400),
+]
+
+XSERVER = Path(__file__).resolve().parent.parent / "xserver"
+
+
+# The state file of the server that own_server() started, while it runs.
+_own_state = None
+
 
 def test_environment():
     """The environment for programs that must use the private X server."""
-    state = os.environ.get("OOVA_XSERVER_STATE")
+    state = _own_state or os.environ.get("OOVA_XSERVER_STATE")
     if not state or not os.path.exists(state):
         raise RuntimeError("no private X server: OOVA_XSERVER_STATE is unset or missing")
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
@@ -32,6 +47,25 @@ def test_environment():
         raise RuntimeError(f"{state} names no display")
     env["LIBGL_ALWAYS_SOFTWARE"] = "1"
     return env
+
+
+@contextlib.contextmanager
+def own_server():
+    """Starts an X server of the caller's own and points every function here
+    at it until the block ends, then stops it (if the caller has not).
+    Yields the server's state file and what it holds: DISPLAY and PID."""
+    global _own_state
+    with tempfile.TemporaryDirectory(prefix="oova-xserver-") as tmp:
+        state = os.path.join(tmp, "xserver.state")
+        subprocess.run([XSERVER / "start-xvfb", state], check=True, capture_output=True)
+        try:
+            with open(state) as f:
+                server = dict(line.strip().partition("=")[::2] for line in f)
+            _own_state = state
+            yield state, server
+        finally:
+            _own_state = None
+            subprocess.run([XSERVER / "stop-xvfb", state], check=True)
 
 
 def run(args, **kw):
@@ -171,6 +205,19 @@ def _value(text):
         return text
 
 
+def blob_text(call, blob_dir):
+    """The bytes of a call's blob argument, which calls(blob_dir=...) wrote out."""
+    name = re.search(r'blob\("([^"]+)"\)', call.args).group(1)
+    return (Path(blob_dir) / name).read_bytes().decode("ascii")
+
+
+def main_angles(frame_calls):
+    """(spin, word angle) of a main frame: its first two glRotatef, the whole
+    word's turn about the spin axis and the word's own rotation."""
+    turn, word_rotation = [c for c in frame_calls if c.name == "glRotatef"][:2]
+    return arguments(turn)["angle"], arguments(word_rotation)["angle"]
+
+
 # --- This test's own oova among others on the shared server ---
 
 X11_WINDOW = os.environ.get("OOVA_X11_WINDOW", "oova_x11_window")
@@ -190,9 +237,10 @@ def _process_tree(pid):
 
 def own_windows(proc, count=2, timeout=20.0):
     """{window id: title} of the mapped top-level windows that proc (or the
-    oova it runs) owns, once there are count of them. The server tells them
-    apart by the process that made them, so a window left by another run
-    with the same title is never taken for this one's."""
+    oova it runs) owns, once there are count of them; under a window manager
+    the windows inside its frames. The server tells them apart by the
+    process that made them, so a window left by another run with the same
+    title is never taken for this one's."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         found = {}
@@ -237,6 +285,21 @@ def close_window(window):
     run([X11_WINDOW, "close", str(window)])
 
 
+def run_and_end(title, end, timeout=10.0):
+    """Starts oova, lets its window titled title draw a few frames, so that
+    anything a frame prints would show, calls end(window) and waits for oova
+    to end; returns stop()'s (exit status, stdout, stderr)."""
+    proc = start()
+    try:
+        window = window_of(own_windows(proc), title)
+        wait_for_redraws(window, 3)
+        end(window)
+        proc.wait(timeout)
+    finally:
+        result = stop(proc)
+    return result
+
+
 def frames_recorded(trace_path):
     """How many frames the trace holds so far; it may still be being written."""
     info = subprocess.run(["apitrace", "info", trace_path], capture_output=True, text=True)
@@ -259,65 +322,26 @@ def send_input(window, x, y, *actions):
     """Moves the pointer to (x, y) inside window, checks that the window is
     the one under the pointer, then runs the xdotool actions ("key", "d",
     "click", "1", "keydown", ...). With no window manager the keyboard focus
-    follows the pointer, so keys go to that window as well."""
-    where = run(["xdotool", "mousemove", "--window", str(window), str(x), str(y),
-                 "getmouselocation", "--shell"])
-    under = dict(line.partition("=")[::2] for line in where.split())
-    if int(under.get("WINDOW", 0)) != window:
-        raise RuntimeError(f"({x}, {y}) in window {window} is over window {under.get('WINDOW')}")
+    follows the pointer, so keys go to that window as well; under one, the
+    window that was clicked last has the focus."""
+    run(["xdotool", "mousemove", "--window", str(window), str(x), str(y)])
+    under = pointer_window()
+    if under != window:
+        raise RuntimeError(f"({x}, {y}) in window {window} is over window {under}")
     if actions:
         run(["xdotool", *actions])
 
 
-# --- Asking the private X server directly, through Xlib ---
-
-@contextlib.contextmanager
-def _x_display():
-    """Xlib and an open connection to the private server, closed afterwards."""
-    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    display = x11.XOpenDisplay(test_environment()["DISPLAY"].encode())
-    if not display:
-        raise RuntimeError("cannot open the private X server")
-    try:
-        yield x11, display
-    finally:
-        x11.XCloseDisplay(display)
+def pointer_window():
+    """The innermost window under the pointer, which a click would reach; the
+    root window when the pointer is over no other."""
+    return int(run([X11_WINDOW, "pointer"]))
 
 
-class _XImage(ctypes.Structure):
-    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int),
-                ("xoffset", ctypes.c_int), ("format", ctypes.c_int),
-                ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
-                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
-                ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
-                ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
-
-
-def window_pixels(window, width, height):
-    """The top-left width x height pixels the private server shows in a mapped
-    window, as bytes: rows top to bottom, 4 bytes a pixel (blue, green, red,
-    unused). Parts that other windows cover show those windows."""
-    with _x_display() as (x11, display):
-        x11.XGetImage.restype = ctypes.POINTER(_XImage)
-        x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
-                                  ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-        x11.XFree.argtypes = [ctypes.c_void_p]
-        all_planes, z_pixmap = 0xFFFFFFFFFFFFFFFF, 2
-        image = x11.XGetImage(display, window, 0, 0, width, height, all_planes, z_pixmap)
-        if not image:
-            raise RuntimeError(f"cannot read window {window:#x}")
-        try:
-            if image.contents.bits_per_pixel != 32:
-                raise RuntimeError(f"{image.contents.bits_per_pixel} bits a pixel, not 32")
-            line = image.contents.bytes_per_line
-            data = ctypes.string_at(image.contents.data, line * height)
-            return b"".join(data[y * line:y * line + 4 * width] for y in range(height))
-        finally:
-            x11.XFree(image.contents.data)
-            x11.XFree(image)
+def picture(window):
+    """A digest of the pixels the private server shows in a mapped window.
+    Parts that other windows cover show those windows."""
+    return run([X11_WINDOW, "picture", str(window)])
 
 
 def wait_for_redraws(window, count, timeout=20.0):
@@ -329,16 +353,15 @@ def wait_for_redraws(window, count, timeout=20.0):
     window's picture changes only when it draws after a main frame has moved
     the animation on, so count changes mean at least count zoom frames and,
     between them, count - 1 main frames."""
-    width, height = geometry(window)[2:]
-    picture = window_pixels(window, width, height)
+    shown = picture(window)
     deadline = time.monotonic() + timeout
     for _ in range(count):
-        while (now := window_pixels(window, width, height)) == picture:
+        while (now := picture(window)) == shown:
             if time.monotonic() > deadline:
                 raise TimeoutError(f"window {window} drew fewer than {count} new frames"
                                    f" within {timeout} s")
             time.sleep(0.01)
-        picture = now
+        shown = now
 
 
 def move_aside(main, zoom):

@@ -6,17 +6,18 @@ and the zoom view following the shared state after keys and clicks.
 Traces grow fast (tens of MB a second), so each class records one short run
 into a temporary directory and every test of the class reads that one trace.
 """
+import functools
+import json
 import math
 import os
-import re
+import subprocess
 import tempfile
 import time
 import unittest
-from pathlib import Path
 
 import harness
 
-WORD_HEADER = Path(__file__).resolve().parents[2] / "src" / "draw" / "word.h"
+GLYPH_TABLES = os.environ.get("OOVA_GLYPH_TABLES", "oova_glyph_tables")
 
 # The word's letters in drawing order: glyph, origin, ambient and diffuse.
 LAYOUT = [
@@ -39,16 +40,14 @@ FIRST_CALLS = 8000
 TRACE_SIZE_FOR_FIRST_CALLS = 8 << 20
 
 
+@functools.cache
 def glyph_offsets():
-    """Each glyph's teapot offsets as the program's tables give them: their
-    layout is the program's own design, the order of their calls is not."""
-    text = WORD_HEADER.read_text()
-    glyphs = {}
-    for letter in "OVA":
-        table = re.search(r"GlyphOffset glyph" + letter + r"\[\] = \{(.*?)\};", text, re.S)
-        pairs = re.findall(r"\{\s*(-?[\d.]+)f?\s*,\s*(-?[\d.]+)f?\s*\}", table.group(1))
-        glyphs[letter] = [(float(dx), float(dy)) for dx, dy in pairs]
-    return glyphs
+    """Each glyph's teapot offsets as the program's tables give them, which
+    oova_glyph_tables prints: their layout is the program's own design, the
+    order of their calls is not."""
+    tables = json.loads(subprocess.run([GLYPH_TABLES], check=True, capture_output=True,
+                                       text=True).stdout)
+    return {letter: [(float(dx), float(dy)) for dx, dy in offsets] for letter, offsets in tables.items()}
 
 
 def lookat_matrix(eye, centre, up):
@@ -215,19 +214,6 @@ def split_font_block(frame_calls):
     return frame_calls[:first] + frame_calls[last + 1:], frame_calls[first:last + 1]
 
 
-def blob_text(call, blob_dir):
-    """The bytes of a call's blob argument, which calls(blob_dir=...) wrote out."""
-    name = re.search(r'blob\("([^"]+)"\)', call.args).group(1)
-    return (Path(blob_dir) / name).read_bytes().decode("ascii")
-
-
-def main_angles(frame_calls):
-    """(spin, word angle) of a main frame: its first two glRotatef, the whole
-    word's turn about the spin axis and the word's own rotation."""
-    turn, word_rotation = [c for c in frame_calls if c.name == "glRotatef"][:2]
-    return harness.arguments(turn)["angle"], harness.arguments(word_rotation)["angle"]
-
-
 def record(trace, drive):
     """Runs oova under apitrace, calls drive(process, main window, zoom
     window) once both show, and closes its main window if it still runs;
@@ -304,12 +290,12 @@ class CallOrderTest(unittest.TestCase):
         # the word as the main frame before it left it: at the word angle
         # that frame drew and the spin one step on; zoom 1.
         before = next(f for d, f in reversed(self.frames[:at]) if d == self.main)
-        spin, word_angle = main_angles(before)
+        spin, word_angle = harness.main_angles(before)
         self.assertCalls(drawing(self.frames[at][1]),
                          zoom_frame(1, spin + 2, word_angle, self.zoom))
 
     def test_the_hud_shows_the_start_lines(self):
-        texts = [blob_text(c, self.tmp.name) for c in self.hud]
+        texts = [harness.blob_text(c, self.tmp.name) for c in self.hud]
         self.assertGreaterEqual(len(texts), 4)
         self.assertEqual(texts[:4], [UPPER_START, LOWER_START] * 2)
 
@@ -400,7 +386,7 @@ class AfterInputTest(unittest.TestCase):
                 self.assertEqual(harness.arguments(call)["base"], base)
             for call in text[1::2]:
                 self.assertEqual(harness.arguments(call)["type"], "GL_UNSIGNED_BYTE")
-            shown.append(tuple(blob_text(c, self.tmp.name) for c in text[1::2]))
+            shown.append(tuple(harness.blob_text(c, self.tmp.name) for c in text[1::2]))
         expected = distinct([lines for _, lines, _ in self.STEPS])
         self.assertEqual(distinct(shown), expected)
         for frame in zoom_frames:
@@ -425,7 +411,7 @@ class AfterInputTest(unittest.TestCase):
         last_main_angle = None
         for drawable, frame in self.frames[drawables.index(self.main):]:
             if drawable == self.main:
-                last_main_angle = main_angles(frame)[1]
+                last_main_angle = harness.main_angles(frame)[1]
                 continue
             scales.append(zoom_scale(frame))
             word_angle = harness.arguments([c for c in frame if c.name == "glRotatef"][0])

@@ -4,13 +4,10 @@ under the running program, oova ends by itself within a few seconds and
 does not spin meanwhile."""
 import os
 import subprocess
-import tempfile
 import time
 import unittest
 
 import harness
-
-XSERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "xserver")
 
 
 def cpu_seconds(pid):
@@ -31,23 +28,13 @@ def running(pid):
 
 class LostDisplayTest(unittest.TestCase):
     def setUp(self):
-        tmp = tempfile.TemporaryDirectory()
-        self.addCleanup(tmp.cleanup)
-        self.state = os.path.join(tmp.name, "xserver.state")
-        subprocess.run([os.path.join(XSERVER, "start-xvfb"), self.state], check=True,
-                       capture_output=True)
-        self.addCleanup(subprocess.run, [os.path.join(XSERVER, "stop-xvfb"), self.state])
-        with open(self.state) as f:
-            server = dict(line.strip().partition("=")[::2] for line in f)
-        self.display, self.server_pid = server["DISPLAY"], int(server["PID"])
+        self.state, server = self.enterContext(harness.own_server())
+        self.server_pid = int(server["PID"])
 
     def test_ends_by_itself_soon_after_the_server_goes(self):
-        own_server = dict(harness.test_environment(), DISPLAY=self.display)
-        proc = harness.start(env=own_server)
+        proc = harness.start()
         self.addCleanup(harness.stop, proc)
-        subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
-                        f"^{harness.MAIN_TITLE}$"], env=own_server, check=True,
-                       capture_output=True, timeout=20)
+        harness.own_windows(proc)
         time.sleep(0.3)
         self.assertIsNone(proc.poll(), "oova ended before its server was stopped")
 
@@ -55,7 +42,7 @@ class LostDisplayTest(unittest.TestCase):
         # little after it: the loss is when the server has ended, and only the
         # CPU time oova uses from then on counts. oova has not been waited for yet, so its
         # times stay readable even if it has ended already.
-        stopping = subprocess.Popen([os.path.join(XSERVER, "stop-xvfb"), self.state])
+        stopping = subprocess.Popen([harness.XSERVER / "stop-xvfb", self.state])
         self.addCleanup(stopping.wait)
         deadline = time.monotonic() + 10
         while running(self.server_pid):

@@ -43,9 +43,7 @@ struct Image {
 Image readBackBuffer(int width, int height)
 {
     Image image{width, height, std::vector<unsigned char>(3 * std::size_t(width) * height)};
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, image.rgb.data());
+    readBackPixels(width, height, image.rgb.data());
     return image;
 }
 
@@ -229,17 +227,12 @@ int mainWindow = 0, zoomWindow = 0;
 // opens both windows and the rest reuse them.
 bool openWindows()
 {
-    if (mainWindow)
-        return true;
-    if (!useTestDisplay())
-        return false;
-    int argc = 1;
-    char name[] = "render_tests";
-    char *argv[] = {name, nullptr};
-    glutInit(&argc, argv);
-    mainWindow = createMainWindow();
-    zoomWindow = createZoomWindow();
-    return true;
+    if (!mainWindow) {
+        const TestWindows windows = openTestWindows("render_tests");
+        mainWindow = windows.main;
+        zoomWindow = windows.zoom;
+    }
+    return mainWindow != 0;
 }
 
 // Makes window current at width x height, resizing it first if it has

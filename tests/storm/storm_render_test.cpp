@@ -22,13 +22,10 @@ class StormRender : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(useTestDisplay()) << "no private X server";
-        static char name[] = "storm_render_tests";
-        static char *argv[] = {name, nullptr};
-        int argc = 1;
-        glutInit(&argc, argv);
-        mainWindow = createMainWindow();
-        zoomWindow = createZoomWindow();
+        const TestWindows windows = openTestWindows("storm_render_tests");
+        ASSERT_TRUE(windows.main) << "no private X server";
+        mainWindow = windows.main;
+        zoomWindow = windows.zoom;
     }
 };
 

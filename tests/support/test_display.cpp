@@ -1,11 +1,16 @@
 // Reads the private X server's display from the state file that the xserver
-// fixture writes, so tests draw there and nowhere else.
+// fixture writes, so tests draw there and nowhere else; opens the program's
+// windows there and reads their back buffers.
 // SPDX-License-Identifier: MIT
 #include "test_display.h"
+
+#include <GL/glut.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "app/views.h"
 
 bool useTestDisplay()
 {
@@ -27,4 +32,24 @@ bool useTestDisplay()
     }
     std::fclose(state);
     return found;
+}
+
+TestWindows openTestWindows(const char *name)
+{
+    if (!useTestDisplay())
+        return {0, 0};
+    // The toolkit may keep argv for the life of the process.
+    static char *argv[2];
+    argv[0] = const_cast<char *>(name);
+    int argc = 1;
+    glutInit(&argc, argv);
+    const int main = createMainWindow();
+    return {main, createZoomWindow()};
+}
+
+void readBackPixels(int width, int height, unsigned char *rgb)
+{
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb);
 }

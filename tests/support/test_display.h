@@ -1,5 +1,6 @@
 // Points a test process at the tests' private X server, never at the
-// developer's own display.
+// developer's own display, opens the program's windows there and reads back
+// what a pass drew into one.
 // SPDX-License-Identifier: MIT
 #pragma once
 
@@ -7,3 +8,19 @@
 // Mesa's software renderer. Returns false, with DISPLAY unset, when there is
 // no private server to use.
 bool useTestDisplay();
+
+// The GLUT ids of the program's two windows.
+struct TestWindows {
+    int main, zoom;
+};
+
+// Uses the test display, initialises the toolkit for the program called
+// name and opens both windows as the program opens them, the zoom window
+// current. Opens nothing and returns {0, 0} when there is no private server.
+// The toolkit may be initialised once in a process.
+TestWindows openTestWindows(const char *name);
+
+// Reads width x height pixels from the bottom left of the current window's
+// back buffer, where a pass draws before any swap and which no other window
+// can cover: 3 bytes a pixel (red, green, blue), the bottom row first.
+void readBackPixels(int width, int height, unsigned char *rgb);

@@ -1,15 +1,34 @@
-// A small X client for the end-to-end tests: lists the top-level windows a
-// given process owns, and closes a window as a window manager does.
+// The end-to-end tests' X client: finds a process's windows, closes a window
+// as a window manager does, names the window under the pointer and sums up
+// what a window shows, so a test can see it draw.
 // SPDX-License-Identifier: MIT
 //
-//   oova_x11_window list PID      one line "ID NAME" per window of process PID
-//   oova_x11_window close WINDOW  send WINDOW a WM_DELETE_WINDOW client message
+//   oova_x11_window list PID       one line "ID NAME" per window of process PID
+//   oova_x11_window close WINDOW   send WINDOW a WM_DELETE_WINDOW client message
+//   oova_x11_window pointer        the innermost window under the pointer
+//   oova_x11_window picture WINDOW a digest of the pixels WINDOW shows
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XRes.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+
+// Windows come and go while a test runs (a window manager's frames among
+// them), so a window that has gone while being asked about is passed over;
+// any other error ends the command, as Xlib's own handler would.
+static int passOverGoneWindows(Display *display, XErrorEvent *error)
+{
+    if (error->error_code == BadWindow)
+        return 0;
+    char text[256];
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "oova_x11_window: X error: %s\n", text);
+    std::exit(1);
+}
 
 // The X server knows which process each of its clients is (X-Resource
 // extension), so a test can tell its own oova's windows from any other
@@ -29,27 +48,36 @@ static pid_t ownerPid(Display *display, Window window)
     return pid;
 }
 
-static int listWindows(Display *display, pid_t pid)
+// Prints the windows of process pid below window whose parent is not its
+// own: the top-level windows it made, whether they are children of the root
+// or a window manager has put them in frames of its own.
+static void listBelow(Display *display, Window window, bool parentIsOwn, pid_t pid)
 {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return 1;
-    for (unsigned int i = 0; i < count; ++i) {
-        if (ownerPid(display, children[i]) != pid)
-            continue;
+    const bool own = ownerPid(display, window) == pid;
+    if (own && !parentIsOwn) {
         char *name = nullptr;
-        XFetchName(display, children[i], &name);
-        std::printf("%lu %s\n", children[i], name ? name : "");
+        XFetchName(display, window, &name);
+        std::printf("%lu %s\n", window, name ? name : "");
         XFree(name);
     }
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return;
+    for (unsigned int i = 0; i < count; ++i)
+        listBelow(display, children[i], own, pid);
     XFree(children);
+}
+
+static int listWindows(Display *display, unsigned long pid)
+{
+    listBelow(display, DefaultRootWindow(display), false, pid_t(pid));
     return 0;
 }
 
 // What a window manager sends when the user closes a window that takes part
 // in the WM_DELETE_WINDOW protocol.
-static int closeWindow(Display *display, Window window)
+static int closeWindow(Display *display, unsigned long window)
 {
     XEvent event;
     std::memset(&event, 0, sizeof event);
@@ -65,10 +93,68 @@ static int closeWindow(Display *display, Window window)
     return 0;
 }
 
+// The window that a click would reach: under a window manager a program's
+// window, not the frame around it.
+static int pointerWindow(Display *display, unsigned long)
+{
+    Window window = DefaultRootWindow(display), child = window, root = 0;
+    int rootX, rootY, x, y;
+    unsigned int buttons;
+    while (child != None) {
+        window = child;
+        if (!XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y, &buttons))
+            return 1;
+    }
+    std::printf("%lu\n", window);
+    return 0;
+}
+
+// A 64-bit FNV-1a digest of the pixels the server shows in window; parts
+// that other windows cover show those windows.
+static int pictureDigest(Display *display, unsigned long window)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return 1;
+    XImage *image = XGetImage(display, window, 0, 0, unsigned(attributes.width),
+                              unsigned(attributes.height), AllPlanes, ZPixmap);
+    if (!image)
+        return 1;
+    // Each row's pixels, not the padding after them.
+    const long rowBytes = long(image->width) * image->bits_per_pixel / 8;
+    std::uint64_t digest = 14695981039346656037u;
+    for (int y = 0; y < image->height; ++y) {
+        const unsigned char *row =
+            reinterpret_cast<const unsigned char *>(image->data) + long(y) * image->bytes_per_line;
+        for (long i = 0; i < rowBytes; ++i)
+            digest = (digest ^ row[i]) * 1099511628211u;
+    }
+    XDestroyImage(image);
+    std::printf("%016llx\n", static_cast<unsigned long long>(digest));
+    return 0;
+}
+
+static const struct {
+    const char *name;
+    bool takesArgument;
+    int (*run)(Display *display, unsigned long argument);
+} commands[] = {
+    // name      argument  run
+    {"list",    true,  listWindows},
+    {"close",   true,  closeWindow},
+    {"pointer", false, pointerWindow},
+    {"picture", true,  pictureDigest},
+};
+
 int main(int argc, char **argv)
 {
-    if (argc != 3 || (std::strcmp(argv[1], "list") != 0 && std::strcmp(argv[1], "close") != 0)) {
-        std::fprintf(stderr, "usage: %s list PID | close WINDOW\n", argv[0]);
+    const auto *command = std::begin(commands);
+    while (command != std::end(commands) &&
+           !(argc == 2 + command->takesArgument && std::strcmp(argv[1], command->name) == 0))
+        ++command;
+    if (command == std::end(commands)) {
+        std::fprintf(stderr, "usage: %s list PID | close WINDOW | pointer | picture WINDOW\n",
+                     argv[0]);
         return 2;
     }
     Display *display = XOpenDisplay(nullptr);
@@ -76,10 +162,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s: cannot open the display\n", argv[0]);
         return 1;
     }
-    const unsigned long value = std::strtoul(argv[2], nullptr, 0);
-    const int status = std::strcmp(argv[1], "list") == 0
-                           ? listWindows(display, pid_t(value))
-                           : closeWindow(display, Window(value));
+    XSetErrorHandler(passOverGoneWindows);
+    const int status =
+        command->run(display, command->takesArgument ? std::strtoul(argv[2], nullptr, 0) : 0);
     XCloseDisplay(display);
     return status;
 }

@@ -1,0 +1,207 @@
+# SPDX-License-Identifier: MIT
+"""The real oova under a real window manager, openbox, on an X server of
+this test's own: both windows framed and titled, a click giving a window the
+focus and counting as a left click, keys going to the window with the focus,
+closing either window through the window manager, Escape, and silence."""
+import os
+import re
+import subprocess
+import tempfile
+import time
+import unittest
+
+import harness
+
+# Points inside each window, the main one's clear of the zoom window where
+# oova opens it, and one on the desktop beside them, over neither: keys typed
+# with the pointer there reach a window only through the focus. Where both
+# windows are clicked, the zoom window is moved beside the main one first, so
+# that the click, which raises the main window, leaves it in sight.
+MAIN_SPOT = (900, 700)
+ZOOM_SPOT = (256, 200)
+ZOOM_BESIDE = (1200, 0)
+DESKTOP = (2000, 1200)
+
+
+def start_window_manager(home):
+    """Starts openbox on the test's server, its settings, caches and log in
+    home rather than the user's, and waits until it manages the screen."""
+    env = dict(harness.test_environment(),
+               XDG_CONFIG_HOME=home, XDG_CACHE_HOME=home, XDG_DATA_HOME=home)
+    log_path = os.path.join(home, "openbox.log")
+    with open(log_path, "w") as log:
+        wm = subprocess.Popen(["openbox"], env=env, stdin=subprocess.DEVNULL, stdout=log,
+                              stderr=subprocess.STDOUT, start_new_session=True)
+    deadline = time.monotonic() + 20
+    while "Name: Openbox" not in subprocess.run(["wmctrl", "-m"], env=env, capture_output=True,
+                                                 text=True).stdout:
+        if wm.poll() is not None or time.monotonic() > deadline:
+            stop_window_manager(wm)
+            with open(log_path) as log:
+                raise RuntimeError(f"openbox did not take the screen: {log.read()}")
+        time.sleep(0.05)
+    return wm
+
+
+def stop_window_manager(wm):
+    """Ends the openbox that start_window_manager() started, by its pid."""
+    if wm.poll() is None:
+        wm.terminate()
+    try:
+        wm.wait(10)
+    except subprocess.TimeoutExpired:
+        wm.kill()
+        wm.wait()
+
+
+def managed_windows():
+    """{window id: title} of every window the window manager lists as managed."""
+    managed = {}
+    for line in harness.run(["wmctrl", "-l"]).splitlines():
+        window, _desktop, _machine, title = line.split(None, 3)
+        managed[int(window, 16)] = title
+    return managed
+
+
+def frame_of(window):
+    """The child of the root window that holds window: the window itself, or
+    the frame a window manager has put it in."""
+    while True:
+        tree = harness.run(["xwininfo", "-tree", "-id", str(window)])
+        root, parent = (int(re.search(rf"{name} window id: (0x[0-9a-f]+)", tree).group(1), 16)
+                        for name in ("Root", "Parent"))
+        if parent == root:
+            return window
+        window = parent
+
+
+def frame_extents(window):
+    """(left, right, top, bottom): how far the window manager's frame reaches
+    beyond window on each side."""
+    extents = harness.run(["xprop", "-id", str(window), "-notype", "_NET_FRAME_EXTENTS"])
+    if "=" not in extents:
+        raise LookupError(f"window {window} has no frame extents: {extents.strip()}")
+    return tuple(int(n) for n in extents.partition("=")[2].split(","))
+
+
+def focus():
+    """The window that has the keyboard focus."""
+    return int(harness.run(["xdotool", "getwindowfocus"]))
+
+
+def click_to_focus(window, spot, timeout=10.0):
+    """Clicks the left button at spot in window and waits until the window
+    manager has given window the focus."""
+    harness.send_input(window, *spot, "click", "1")
+    deadline = time.monotonic() + timeout
+    while focus() != window:
+        if time.monotonic() > deadline:
+            raise TimeoutError(f"a click in window {window} left the focus on {focus()}")
+        time.sleep(0.01)
+
+
+def main_frame_states(trace, blob_dir, main):
+    """Each main frame's (zoom, Xpos, Ypos) as its HUD shows them, with the
+    angle it turned the word by."""
+    states = []
+    calls = harness.calls(trace, 0, 10**9, blob_dir=blob_dir,
+                          grep="^(glXSwapBuffers|glCallLists|glRotatef)$")
+    for drawable, frame in harness.frames(calls):
+        if drawable != main:
+            continue
+        hud = " ".join(harness.blob_text(c, blob_dir) for c in frame if c.name == "glCallLists")
+        shown = dict(re.findall(r"(\w+) :\s+(-?[\d.]+)", hud))
+        states.append(((float(shown["zoom"]), float(shown["Xpos"]), float(shown["Ypos"])),
+                       harness.main_angles(frame)[1]))
+    return states
+
+
+class DesktopTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.enterClassContext(harness.own_server())
+        home = cls.enterClassContext(tempfile.TemporaryDirectory(prefix="oova-openbox-"))
+        cls.addClassCleanup(stop_window_manager, start_window_manager(home))
+
+    def test_both_windows_are_managed_framed_and_titled(self):
+        proc = harness.start()
+        self.addCleanup(harness.stop, proc)
+        windows = harness.own_windows(proc)
+        self.assertEqual(managed_windows(), windows)
+        self.assertEqual(sorted(windows.values()), sorted(w[0] for w in harness.WINDOWS))
+        # The frame's corner stands where oova asks its window to be.
+        for title, x, y, width, height in harness.WINDOWS:
+            with self.subTest(title=title):
+                window = harness.window_of(windows, title)
+                frame = frame_of(window)
+                self.assertNotEqual(frame, window, "the window is in no frame")
+                left, right, top, bottom = frame_extents(window)
+                self.assertGreater(top, 0, "the frame has no title bar")
+                self.assertEqual(harness.geometry(frame),
+                                 (x, y, left + width + right, top + height + bottom))
+                self.assertEqual(harness.geometry(window), (x + left, y + top, width, height))
+
+    def test_a_click_focuses_a_window_as_a_left_click_and_its_keys_go_there(self):
+        tmp = self.enterContext(tempfile.TemporaryDirectory(prefix="oova-desktop-"))
+        trace = os.path.join(tmp, "oova.trace")
+        proc = harness.start(wrapper=harness.traced(trace))
+        main = None
+        try:
+            windows = harness.windows_by_title(proc)
+            main, zoom = windows[harness.MAIN_TITLE], windows[harness.ZOOM_TITLE]
+            harness.run(["xdotool", "windowmove", "--sync", str(zoom), *map(str, ZOOM_BESIDE)])
+            harness.wait_for_redraws(main, 4)
+            # Each step has the main window draw a few frames after it.
+            for window, spot, key in ((main, MAIN_SPOT, "d"), (zoom, ZOOM_SPOT, "w")):
+                self.assertNotEqual(focus(), window)
+                click_to_focus(window, spot)
+                harness.wait_for_redraws(main, 4)
+                harness.run(["xdotool", "mousemove", *map(str, DESKTOP)])
+                self.assertNotIn(harness.pointer_window(), windows.values())
+                harness.run(["xdotool", "key", key])
+                harness.wait_for_redraws(main, 4)
+        finally:
+            status, out, err = harness.stop(proc, main)
+        self.assertEqual(status, 0, err)
+        self.assertEqual(out, "")
+        # apitrace says what it records; oova itself says nothing.
+        self.assertEqual([line for line in err.splitlines() if not line.startswith("apitrace: ")],
+                         [])
+
+        # The click in the main window gives zoom 2 and freezes the word; d
+        # typed into it moves the word and sets it turning; the click in the
+        # zoom window gives zoom 3 and freezes it again; w moves it up.
+        expected = [((1, 0, 0), True), ((2, 0, 0), False), ((2, 1, 0), True),
+                    ((3, 1, 0), False), ((3, 1, 1), True)]
+        steps = []
+        for state, angle in main_frame_states(trace, tmp, main):
+            if not steps or steps[-1][0] != state:
+                steps.append((state, []))
+            steps[-1][1].append(angle)
+        self.assertEqual([state for state, _ in steps], [state for state, _ in expected])
+        for (state, angles), (_, turning) in zip(steps, expected):
+            with self.subTest(state=state):
+                self.assertGreaterEqual(len(angles), 3)
+                turns = {b - a for a, b in zip(angles, angles[1:])}
+                self.assertEqual(turns, {1.0} if turning else {0.0}, angles)
+
+    def test_closing_either_window_through_the_window_manager_ends_oova_with_status_0(self):
+        def close_through_window_manager(window):
+            # wmctrl asks the window manager, which sends WM_DELETE_WINDOW.
+            harness.run(["wmctrl", "-i", "-c", hex(window)])
+
+        for title, *_ in harness.WINDOWS:
+            with self.subTest(title=title):
+                self.assertEqual(harness.run_and_end(title, close_through_window_manager),
+                                 (0, "", ""))
+
+    def test_escape_in_the_focused_window_ends_oova_with_status_1(self):
+        def escape(window):
+            click_to_focus(window, MAIN_SPOT)
+            harness.send_input(window, *MAIN_SPOT, "key", "Escape")
+
+        self.assertEqual(harness.run_and_end(harness.MAIN_TITLE, escape), (1, "", ""))
+
+
+if __name__ == "__main__":
+    unittest.main()
