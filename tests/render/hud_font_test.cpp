@@ -9,7 +9,6 @@
 #include <cmath>
 #include <sstream>
 
-#include "app/views.h"
 #include "draw/hud.h"
 #include "test_display.h"
 
@@ -32,12 +31,9 @@ Move origin(const char *text)
 
 TEST(HudFont, EveryPrintableCharacterAdvancesAsFarAsInTheMonoStrokeFont)
 {
-    ASSERT_TRUE(useTestDisplay()) << "no private X server: OOVA_XSERVER_STATE names none";
-    int argc = 1;
-    char name[] = "hud_font_tests";
-    char *argv[] = {name, nullptr};
-    glutInit(&argc, argv);
-    createMainWindow();
+    const TestWindows windows = openTestWindows("hud_font_tests");
+    ASSERT_NE(windows.main, 0) << "no private X server: OOVA_XSERVER_STATE names none";
+    glutSetWindow(windows.main);
 
     const double mono = glutStrokeWidthf(GLUT_STROKE_MONO_ROMAN, 'M');
     ASSERT_GT(mono, 0.0);
