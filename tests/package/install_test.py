@@ -12,14 +12,13 @@ import unittest
 
 BUILD = os.environ["OOVA_BUILD_DIR"]
 
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 # What an install puts below the prefix, and nothing else.
 INSTALLED = {
     "bin/oova",
     "share/man/man6/oova.6",
     "share/applications/oova.desktop",
-    "share/icons/hicolor/48x48/apps/oova.png",
-    "share/icons/hicolor/256x256/apps/oova.png",
-}
+} | {f"share/icons/hicolor/{size}x{size}/apps/oova.png" for size in ICON_SIZES}
 KEYS = ("a", "d", "w", "s", "q", "x", "c", "z", "v", "b", "n", "f", "r", "Escape")
 MANUAL_SECTIONS = ("NAME", "SYNOPSIS", "OPTIONS", "KEYS", "MOUSE", "EXIT STATUS")
 
@@ -59,7 +58,7 @@ class InstalledTree:
         self.assertTrue(os.access(program, os.X_OK))
         with open(program, "rb") as f:
             self.assertEqual(f.read(4), b"\x7fELF")
-        for size in (48, 256):
+        for size in ICON_SIZES:
             icon = os.path.join(prefix, f"share/icons/hicolor/{size}x{size}/apps/oova.png")
             self.assertEqual(png_size(icon), (size, size))
         self.check_manual(os.path.join(prefix, "share/man/man6/oova.6"))
