@@ -1,7 +1,8 @@
 # Set-up and everyday commands; CMake does the building.
 # SPDX-License-Identifier: MIT
 #
-#   make run      install what is missing, build, open the windows
+#   make run      check the X display, install what is missing, build, open
+#                 the windows
 #   make test     install what is missing, build with the tests, run them all,
 #                 then build them again with AddressSanitizer and
 #                 UndefinedBehaviorSanitizer and run the GoogleTest ones there
@@ -18,6 +19,9 @@ JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR  ?= $(if $(filter true,$(CI)),ON,OFF)
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DOOVA_WERROR=$(WERROR)
 PREFIX  ?= /usr/local
+# make's own "Entering directory" lines, of the builds that CMake's makefiles
+# run, say nothing to the user.
+MAKEFLAGS += --no-print-directory
 
 # The benchmark's private X server, its results and the report made of them.
 # Repetitions run in random order, so that a slow spell of the machine falls
@@ -30,10 +34,7 @@ BENCH_FLAGS ?= --benchmark_min_time=1 --benchmark_repetitions=5 --benchmark_repo
 .PHONY: run test install package shot bench
 
 run:
-	@if [ -z "$$DISPLAY" ]; then \
-	    echo "oova needs a graphical desktop, and no X display is set (DISPLAY is empty), so it cannot open its windows." >&2; \
-	    exit 1; \
-	fi
+	@scripts/check-display
 	@scripts/install-deps run
 	@$(CONFIGURE) >/dev/null
 	@cmake --build $(BUILD) --target oova -j $(JOBS)

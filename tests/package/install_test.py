@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 """Installing oova: cmake --install into a DESTDIR under a prefix of its own,
 and the Debian package that cpack builds, examined, installed into a scratch
-dpkg root and removed again. None of it touches the real system."""
+dpkg root and removed again; and make run's check of the X display. None of
+it touches the real system."""
 import os
 import re
 import shutil
@@ -10,7 +11,8 @@ import subprocess
 import tempfile
 import unittest
 
-BUILD = os.environ["OOVA_BUILD_DIR"]
+BUILD = os.environ.get("OOVA_BUILD_DIR", "")
+SOURCE = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 # What an install puts below the prefix, and nothing else.
@@ -46,6 +48,14 @@ def section(text, title):
     if not match:
         raise AssertionError(f"the manual page has no {title} section")
     return match.group(1)
+
+
+def make(*args, **environment):
+    """Runs make in the source tree as a user would, not as a part of the
+    make that runs the tests: its job server and flags stay out."""
+    env = {k: v for k, v in os.environ.items() if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL")}
+    return subprocess.run(["make", *args], cwd=SOURCE, env=dict(env, **environment),
+                          capture_output=True, text=True)
 
 
 class InstalledTree:
@@ -164,6 +174,44 @@ class DebianPackage(unittest.TestCase, InstalledTree):
             run([*dpkg, "-r", "oova"])
             self.assertEqual(sorted(os.listdir(root)), ["var"])
             self.assertFalse(os.path.exists(os.path.join(root, "usr")))
+
+
+class MakeRun(unittest.TestCase):
+    def test_names_a_display_without_server_before_building(self):
+        # Display numbers whose unix socket and TCP port have no server.
+        dead = next(n for n in range(900, 1000) if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
+        for display in ("", f":{dead}", f":{dead}.0", f"localhost:{dead}"):
+            said = (f"DISPLAY names {display}, where no X server answers" if display
+                    else "No X display is set (DISPLAY is empty)")
+            with self.subTest(display=display), tempfile.TemporaryDirectory() as work:
+                build = os.path.join(work, "build")
+                done = make("run", f"BUILD={build}", DISPLAY=display)
+                self.assertNotEqual(done.returncode, 0)
+                self.assertEqual(done.stdout, "")
+                self.assertEqual(done.stderr.splitlines()[0],
+                                 said + ", so oova cannot open its windows.")
+                self.assertFalse(os.path.exists(build), "make run configured before it checked")
+
+    def test_quiet_when_the_display_answers(self):
+        with open(os.environ["OOVA_XSERVER_STATE"]) as f:
+            display = dict(line.strip().split("=", 1) for line in f)["DISPLAY"]
+        checked = subprocess.run([os.path.join(SOURCE, "scripts/check-display")],
+                                 env=dict(os.environ, DISPLAY=display), capture_output=True, text=True)
+        self.assertEqual((checked.returncode, checked.stdout + checked.stderr), (0, ""))
+
+    def test_installer_says_it_cannot_install_before_installing(self):
+        # A user who is not root, has no sudo and lacks a package: only a
+        # stand-in dpkg-query and id are on PATH.
+        with tempfile.TemporaryDirectory() as bin_dir:
+            for tool, output in (("dpkg-query", "not-installed"), ("id", "1000")):
+                with open(os.path.join(bin_dir, tool), "w") as f:
+                    f.write(f"#!/bin/sh\necho {output}\n")
+                os.chmod(os.path.join(bin_dir, tool), 0o755)
+            done = subprocess.run(["/bin/bash", os.path.join(SOURCE, "scripts/install-deps"), "run"],
+                                  env={"PATH": bin_dir}, capture_output=True, text=True)
+        self.assertEqual(done.returncode, 1)
+        self.assertNotIn("Installing", done.stdout + done.stderr)
+        self.assertRegex(done.stderr, r"^These packages are missing and this user cannot install them")
 
 
 if __name__ == "__main__":
