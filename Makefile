@@ -7,7 +7,9 @@
 #                 then build them again with AddressSanitizer and
 #                 UndefinedBehaviorSanitizer and run the GoogleTest ones there
 #   make install  build, then install under PREFIX (/usr/local), within DESTDIR
+#   make uninstall  remove what make install put down, same PREFIX and DESTDIR
 #   make package  build the Debian package build/oova_<version>_<arch>.deb
+#                 with dpkg-buildpackage, from a copy of the tree in build/
 #   make shot     render the README's pictures and the icons afresh
 #   make bench    install what is missing, build the frame benchmark, run it on
 #                 a private X server, plot the report into docs/
@@ -31,13 +33,18 @@ BENCH_STATE = $(BENCH_DIR)/xserver.state
 BENCH_FLAGS ?= --benchmark_min_time=1 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
                --benchmark_enable_random_interleaving=true
 
-.PHONY: run test install package shot bench
+.PHONY: run test install uninstall package shot bench
+
+# The program alone, with what it needs to build.
+define build-oova
+@scripts/install-deps run
+@$(CONFIGURE) >/dev/null
+@cmake --build $(BUILD) --target oova -j $(JOBS)
+endef
 
 run:
 	@scripts/check-display
-	@scripts/install-deps run
-	@$(CONFIGURE) >/dev/null
-	@cmake --build $(BUILD) --target oova -j $(JOBS)
+	$(build-oova)
 	$(BUILD)/oova
 
 test:
@@ -52,16 +59,16 @@ test:
 
 # DESTDIR, when given, reaches cmake --install through the environment.
 install:
-	@scripts/install-deps run
-	@$(CONFIGURE) >/dev/null
-	@cmake --build $(BUILD) --target oova -j $(JOBS)
+	$(build-oova)
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+uninstall:
+	$(build-oova)
+	scripts/uninstall $(BUILD) $(PREFIX)
 
 package:
 	@scripts/install-deps package
-	@$(CONFIGURE) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && cpack
+	scripts/package $(BUILD)
 
 shot:
 	@scripts/install-deps package
