@@ -274,9 +274,15 @@ class Reproducible(unittest.TestCase):
             os.makedirs(os.path.join(control, "source-root/build"))
             for deb in glob.glob(os.path.join(DEB_DIR, "*.deb")):
                 shutil.copy(deb, os.path.join(control, "source-root/build"))
-            # There is one user to build as, and reordering directory
-            # entries needs FUSE.
-            vary = ["-user_group"] + ([] if os.path.exists("/dev/fuse") else ["-fileordering"])
+            # Left out where this machine cannot vary them: there is one
+            # user to build as; reordering directory entries needs FUSE; and
+            # another host name needs a user namespace, which a chroot
+            # cannot make.
+            vary = ["-user_group"]
+            if not os.path.exists("/dev/fuse"):
+                vary.append("-fileordering")
+            if subprocess.run(["unshare", "-r", "--uts", "true"], capture_output=True).returncode:
+                vary.append("-domain_host")
             checked = subprocess.run(
                 ["reprotest", f"--vary={','.join(vary)}", "--control-build", control,
                  "--store-dir", os.path.join(work, "store"), "-c", "make package",
