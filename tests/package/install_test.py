@@ -68,11 +68,17 @@ def changelog(field):
                 "-S", field]).stdout.strip()
 
 
-def make(*args, **environment):
-    """Runs make in the source tree as a user would, not as a part of the
-    make that runs the tests: its job server and flags stay out."""
+def user_environment(**environment):
+    """The environment of a user at a shell, not of a part of the make that
+    runs the tests: its job server and flags stay out. (Its variables, such
+    as BUILD, reach the environment too: a make here is given its own.)"""
     env = {k: v for k, v in os.environ.items() if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL")}
-    return subprocess.run(["make", *args], cwd=SOURCE, env=dict(env, **environment),
+    return dict(env, **environment)
+
+
+def make(*args, **environment):
+    """Runs make in the source tree as a user would."""
+    return subprocess.run(["make", *args], cwd=SOURCE, env=user_environment(**environment),
                           capture_output=True, text=True)
 
 
@@ -285,9 +291,9 @@ class Reproducible(unittest.TestCase):
                 vary.append("-domain_host")
             checked = subprocess.run(
                 ["reprotest", f"--vary={','.join(vary)}", "--control-build", control,
-                 "--store-dir", os.path.join(work, "store"), "-c", "make package",
+                 "--store-dir", os.path.join(work, "store"), "-c", "make package BUILD=build",
                  source, "build/*.deb"],
-                capture_output=True, text=True)
+                env=user_environment(), capture_output=True, text=True)
             self.assertEqual(checked.returncode, 0, checked.stdout[-4000:] + checked.stderr[-4000:])
             self.assertIn("Reproduction successful", checked.stdout)
 
