@@ -1,12 +1,15 @@
 # Set-up and everyday commands; CMake does the building.
 # SPDX-License-Identifier: MIT
 #
-#   make run      install what is missing, build, open the windows
+#   make run      check the X display, install what is missing, build, open
+#                 the windows
 #   make test     install what is missing, build with the tests, run them all,
 #                 then build them again with AddressSanitizer and
 #                 UndefinedBehaviorSanitizer and run the GoogleTest ones there
 #   make install  build, then install under PREFIX (/usr/local), within DESTDIR
+#   make uninstall  remove what make install put down, same PREFIX and DESTDIR
 #   make package  build the Debian package build/oova_<version>_<arch>.deb
+#                 with dpkg-buildpackage, from a copy of the tree in build/
 #   make shot     render the README's pictures and the icons afresh
 #   make bench    install what is missing, build the frame benchmark, run it on
 #                 a private X server, plot the report into docs/
@@ -18,6 +21,9 @@ JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR  ?= $(if $(filter true,$(CI)),ON,OFF)
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DOOVA_WERROR=$(WERROR)
 PREFIX  ?= /usr/local
+# make's own "Entering directory" lines, of the builds that CMake's makefiles
+# run, say nothing to the user.
+MAKEFLAGS += --no-print-directory
 
 # The benchmark's private X server, its results and the report made of them.
 # Repetitions run in random order, so that a slow spell of the machine falls
@@ -27,16 +33,18 @@ BENCH_STATE = $(BENCH_DIR)/xserver.state
 BENCH_FLAGS ?= --benchmark_min_time=1 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
                --benchmark_enable_random_interleaving=true
 
-.PHONY: run test install package shot bench
+.PHONY: run test install uninstall package shot bench
+
+# The program alone, with what it needs to build.
+define build-oova
+@scripts/install-deps run
+@$(CONFIGURE) >/dev/null
+@cmake --build $(BUILD) --target oova -j $(JOBS)
+endef
 
 run:
-	@if [ -z "$$DISPLAY" ]; then \
-	    echo "oova needs a graphical desktop, and no X display is set (DISPLAY is empty), so it cannot open its windows." >&2; \
-	    exit 1; \
-	fi
-	@scripts/install-deps run
-	@$(CONFIGURE) >/dev/null
-	@cmake --build $(BUILD) --target oova -j $(JOBS)
+	@scripts/check-display
+	$(build-oova)
 	$(BUILD)/oova
 
 test:
@@ -51,16 +59,16 @@ test:
 
 # DESTDIR, when given, reaches cmake --install through the environment.
 install:
-	@scripts/install-deps run
-	@$(CONFIGURE) >/dev/null
-	@cmake --build $(BUILD) --target oova -j $(JOBS)
+	$(build-oova)
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+uninstall:
+	$(build-oova)
+	scripts/uninstall $(BUILD) $(PREFIX)
 
 package:
 	@scripts/install-deps package
-	@$(CONFIGURE) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && cpack
+	scripts/package $(BUILD)
 
 shot:
 	@scripts/install-deps package

@@ -1,7 +1,11 @@
 # SPDX-License-Identifier: MIT
-"""Installing oova: cmake --install into a DESTDIR under a prefix of its own,
-and the Debian package that cpack builds, examined, installed into a scratch
-dpkg root and removed again. None of it touches the real system."""
+"""Installing oova: make install and make uninstall under a scratch DESTDIR
+and prefix; the Debian package that scripts/package built (the deb fixture),
+examined, linted, read as a software centre would, installed into a scratch
+dpkg root, removed again, and built once more elsewhere to compare; and make
+run's check of the X display. None of it touches the real system."""
+import glob
+import gzip
 import os
 import re
 import shutil
@@ -9,16 +13,26 @@ import struct
 import subprocess
 import tempfile
 import unittest
+import xml.etree.ElementTree as ET
 
-BUILD = os.environ["OOVA_BUILD_DIR"]
+SOURCE = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+DEB_DIR = os.environ.get("OOVA_DEB_DIR", "")
 
+APPSTREAM_ID = "org.example.oova"
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 # What an install puts below the prefix, and nothing else.
 INSTALLED = {
     "bin/oova",
     "share/man/man6/oova.6",
     "share/applications/oova.desktop",
-    "share/icons/hicolor/48x48/apps/oova.png",
-    "share/icons/hicolor/256x256/apps/oova.png",
+    f"share/metainfo/{APPSTREAM_ID}.metainfo.xml",
+} | {f"share/icons/hicolor/{size}x{size}/apps/oova.png" for size in ICON_SIZES}
+# The package's files below /usr: the install, with the manual page
+# compressed, and the Debian changelog and copyright.
+PACKAGED = (INSTALLED - {"share/man/man6/oova.6"}) | {
+    "share/man/man6/oova.6.gz",
+    "share/doc/oova/changelog.gz",
+    "share/doc/oova/copyright",
 }
 KEYS = ("a", "d", "w", "s", "q", "x", "c", "z", "v", "b", "n", "f", "r", "Escape")
 MANUAL_SECTIONS = ("NAME", "SYNOPSIS", "OPTIONS", "KEYS", "MOUSE", "EXIT STATUS")
@@ -49,21 +63,42 @@ def section(text, title):
     return match.group(1)
 
 
+def changelog(field):
+    return run(["dpkg-parsechangelog", "-l", os.path.join(SOURCE, "debian/changelog"),
+                "-S", field]).stdout.strip()
+
+
+def user_environment(**environment):
+    """The environment of a user at a shell, not of a part of the make that
+    runs the tests: its job server and flags stay out. (Its variables, such
+    as BUILD, reach the environment too: a make here is given its own.)"""
+    env = {k: v for k, v in os.environ.items() if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL")}
+    return dict(env, **environment)
+
+
+def make(*args, **environment):
+    """Runs make in the source tree as a user would."""
+    return subprocess.run(["make", *args], cwd=SOURCE, env=user_environment(**environment),
+                          capture_output=True, text=True)
+
+
 class InstalledTree:
     """Checks shared by every way of installing: prefix is where bin/ and
-    share/ landed."""
+    share/ landed, expected the files below it."""
 
-    def check_tree(self, prefix):
-        self.assertEqual(files_below(prefix), INSTALLED)
+    def check_tree(self, prefix, expected):
+        self.assertEqual(files_below(prefix), expected)
         program = os.path.join(prefix, "bin/oova")
         self.assertTrue(os.access(program, os.X_OK))
         with open(program, "rb") as f:
             self.assertEqual(f.read(4), b"\x7fELF")
-        for size in (48, 256):
+        for size in ICON_SIZES:
             icon = os.path.join(prefix, f"share/icons/hicolor/{size}x{size}/apps/oova.png")
             self.assertEqual(png_size(icon), (size, size))
-        self.check_manual(os.path.join(prefix, "share/man/man6/oova.6"))
+        manual, = (f for f in expected if f.startswith("share/man/"))
+        self.check_manual(os.path.join(prefix, manual))
         self.check_desktop_entry(os.path.join(prefix, "share/applications/oova.desktop"))
+        self.check_metainfo(os.path.join(prefix, f"share/metainfo/{APPSTREAM_ID}.metainfo.xml"))
 
     def check_manual(self, page):
         env = dict(os.environ, MANWIDTH="80", MANPAGER="cat", PAGER="cat", LANG="C.UTF-8")
@@ -94,44 +129,68 @@ class InstalledTree:
         self.assertEqual(fields["Icon"], "oova")
         self.assertEqual(fields["Terminal"], "false")
 
+    def check_metainfo(self, metainfo):
+        # Offline: the validator would otherwise fetch the screenshots.
+        checked = subprocess.run(["appstreamcli", "validate", "--strict", "--no-net", metainfo],
+                                 capture_output=True, text=True)
+        self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+        component = ET.parse(metainfo).getroot()
+        self.assertEqual(component.findtext("id"), APPSTREAM_ID)
+        # It launches the installed desktop entry and shows the hicolor icon.
+        self.assertEqual(component.findtext("launchable"), "oova.desktop")
+        self.assertEqual(component.findtext("icon"), "oova")
+        # The README's pictures, by their names in docs/.
+        images = [os.path.basename(i.text) for i in component.iter("image")]
+        self.assertEqual(images, ["oova-main.png", "oova-zoom.png"])
 
-class CmakeInstall(unittest.TestCase, InstalledTree):
-    def test_installs_below_prefix_within_destdir(self):
-        with tempfile.TemporaryDirectory() as destdir:
-            run(["cmake", "--install", BUILD, "--prefix", "/opt/oova"],
-                env=dict(os.environ, DESTDIR=destdir))
+
+class MakeInstall(unittest.TestCase, InstalledTree):
+    def make(self, *args):
+        done = make(*args)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertNotIn("directory '", done.stdout + done.stderr, "make printed its directories")
+        return done
+
+    def test_uninstall_removes_what_install_put_down(self):
+        with tempfile.TemporaryDirectory() as work:
+            build = os.path.join(work, "build")
+            stage = os.path.join(work, "stage")
+            # The prefix stands for the real system, with oova installed
+            # there: a staged uninstall must leave it alone.
+            prefix = os.path.join(work, "system")
+            self.make("install", f"BUILD={build}", f"PREFIX={prefix}")
+            self.make("install", f"BUILD={build}", f"PREFIX={prefix}", f"DESTDIR={stage}")
             # Every path is relative to the prefix: nothing lands beside it.
-            self.assertEqual(os.listdir(destdir), ["opt"])
-            self.assertEqual(os.listdir(os.path.join(destdir, "opt")), ["oova"])
-            self.check_tree(os.path.join(destdir, "opt/oova"))
+            self.check_tree(stage + prefix, INSTALLED)
+            self.assertEqual(files_below(stage), {prefix.lstrip("/") + "/" + f for f in INSTALLED})
+
+            self.make("uninstall", f"BUILD={build}", f"PREFIX={prefix}", f"DESTDIR={stage}")
+            self.assertEqual(os.listdir(stage), [])
+            self.assertEqual(files_below(prefix), INSTALLED)
+
+            self.make("uninstall", f"BUILD={build}", f"PREFIX={prefix}")
+            self.assertEqual(files_below(prefix), set())
 
 
 class DebianPackage(unittest.TestCase, InstalledTree):
     @classmethod
     def setUpClass(cls):
-        cls.work = tempfile.mkdtemp()
-        run(["cpack", "-G", "DEB", "--config", os.path.join(BUILD, "CPackConfig.cmake"),
-             "-B", cls.work])
-        debs = [f for f in os.listdir(cls.work) if f.endswith(".deb")]
-        if len(debs) != 1:
-            raise AssertionError(f"cpack made {debs}, not one .deb")
-        cls.deb = os.path.join(cls.work, debs[0])
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.work)
+        cls.version = changelog("Version")
+        cls.arch = run(["dpkg", "--print-architecture"]).stdout.strip()
+        cls.deb = os.path.join(DEB_DIR, f"oova_{cls.version}_{cls.arch}.deb")
+        cls.changes = os.path.join(DEB_DIR, "dpkg", f"oova_{cls.version}_{cls.arch}.changes")
 
     def field(self, name):
         return run(["dpkg-deb", "-f", self.deb, name]).stdout.strip()
 
     def test_control_fields(self):
-        arch = run(["dpkg", "--print-architecture"]).stdout.strip()
-        self.assertEqual(os.path.basename(self.deb), f"oova_{self.field('Version')}_{arch}.deb")
         self.assertEqual(self.field("Package"), "oova")
-        self.assertEqual(self.field("Architecture"), arch)
-        self.assertEqual(self.field("Section"), "games")
+        self.assertEqual(self.field("Version"), self.version)
+        self.assertEqual(self.field("Architecture"), self.arch)
+        # A demo, not a game: its binary is in /usr/bin.
+        self.assertEqual(self.field("Section"), "graphics")
         self.assertRegex(self.field("Maintainer"), r"^\S.* <\S+@\S+>$")
-        self.assertNotEqual(self.field("Description"), "")
+        self.assertRegex(self.field("Description"), r"^\S.*\n \S")
 
     def test_depends_on_the_linked_runtime_libraries(self):
         depends = [alt.strip() for alt in self.field("Depends").split(",")]
@@ -141,11 +200,48 @@ class DebianPackage(unittest.TestCase, InstalledTree):
             self.assertTrue(any(re.match(rf"({library})\b", d) for d in depends),
                             f"Depends {depends} has no {library}")
 
+    def test_one_version_and_date_throughout(self):
+        with open(os.path.join(SOURCE, "CMakeLists.txt")) as f:
+            project = re.search(r"project\(oova VERSION (\S+)", f.read()).group(1)
+        self.assertEqual(project, self.version)
+        # The latest release the software centres show is this package's.
+        with tempfile.TemporaryDirectory() as root:
+            run(["dpkg-deb", "-x", self.deb, root])
+            metainfo = os.path.join(root, f"usr/share/metainfo/{APPSTREAM_ID}.metainfo.xml")
+            release = ET.parse(metainfo).getroot().find("releases/release")
+        date = run(["date", "-u", "-d", changelog("Date"), "+%Y-%m-%d"]).stdout.strip()
+        self.assertEqual((release.get("version"), release.get("date")), (self.version, date))
+
     def test_contents_are_the_install_under_usr(self):
         listing = run(["dpkg-deb", "-c", self.deb]).stdout
         files = {line.split()[-1] for line in listing.splitlines() if not line.startswith("d")}
-        self.assertEqual(files, {"./usr/" + f for f in INSTALLED})
+        self.assertEqual(files, {"./usr/" + f for f in PACKAGED})
         self.assertRegex(listing, r"(?m)^-rwxr-xr-x root/root .* \./usr/bin/oova$")
+        self.assertNotRegex(listing, r"(?m)^\S+ (?!root/root )")
+
+    def test_lintian_has_nothing_to_say(self):
+        # The .changes names the source package and both binary packages.
+        linted = subprocess.run(["lintian", "--pedantic", self.changes],
+                                capture_output=True, text=True)
+        self.assertEqual((linted.returncode, linted.stdout), (0, ""), linted.stderr)
+
+    def test_software_centres_see_the_component_and_its_icons(self):
+        with tempfile.TemporaryDirectory() as work:
+            root = os.path.join(work, "root")
+            run(["dpkg-deb", "-x", self.deb, root])
+            result = os.path.join(work, "catalog")
+            run(["appstreamcli", "compose", "--no-net", f"--result-root={result}",
+                 "--origin=oova", root])
+            catalog, = glob.glob(os.path.join(result, "usr/share/swcatalog/xml/oova.xml.gz"))
+            with gzip.open(catalog) as f:
+                components = ET.parse(f).getroot().findall("component")
+            self.assertEqual([c.findtext("id") for c in components], [APPSTREAM_ID])
+            cached = {(int(i.get("width")), i.text)
+                      for i in components[0].findall("icon[@type='cached']")}
+            self.assertTrue(cached, "the catalog has no icon of oova")
+            for size, name in cached:
+                icon = os.path.join(result, f"usr/share/swcatalog/icons/oova/{size}x{size}", name)
+                self.assertEqual(png_size(icon), (size, size))
 
     def test_installs_and_removes_in_a_scratch_root(self):
         with tempfile.TemporaryDirectory() as root:
@@ -160,11 +256,84 @@ class DebianPackage(unittest.TestCase, InstalledTree):
             run([*dpkg, "-i", self.deb])
             self.assertEqual(run([*dpkg, "-s", "oova"]).stdout.splitlines()[1],
                              "Status: install ok installed")
-            self.check_tree(os.path.join(root, "usr"))
+            self.check_tree(os.path.join(root, "usr"), PACKAGED)
 
             run([*dpkg, "-r", "oova"])
             self.assertEqual(sorted(os.listdir(root)), ["var"])
             self.assertFalse(os.path.exists(os.path.join(root, "usr")))
+
+
+class Reproducible(unittest.TestCase):
+    def test_another_build_elsewhere_and_later_gives_the_same_bytes(self):
+        version = changelog("Version")
+        with tempfile.TemporaryDirectory() as work:
+            # The source package of the fixture's build, unpacked afresh, is
+            # built again by reprotest: in another folder, a year and more
+            # later, under another time zone, locale, umask, kernel name,
+            # number of processors, home, PATH and order of directory
+            # entries. The fixture's packages are what it must match.
+            source = os.path.join(work, "oova")
+            run(["dpkg-source", "--no-check", "-x",
+                 os.path.join(DEB_DIR, "dpkg", f"oova_{version}.dsc"), source])
+            # Laid out as reprotest keeps a build's artifacts.
+            control = os.path.join(work, "control")
+            os.makedirs(os.path.join(control, "source-root/build"))
+            for deb in glob.glob(os.path.join(DEB_DIR, "*.deb")):
+                shutil.copy(deb, os.path.join(control, "source-root/build"))
+            # Left out where this machine cannot vary them: there is one
+            # user to build as; reordering directory entries needs FUSE; and
+            # another host name needs a user namespace, which a chroot
+            # cannot make.
+            vary = ["-user_group"]
+            if not os.path.exists("/dev/fuse"):
+                vary.append("-fileordering")
+            if subprocess.run(["unshare", "-r", "--uts", "true"], capture_output=True).returncode:
+                vary.append("-domain_host")
+            checked = subprocess.run(
+                ["reprotest", f"--vary={','.join(vary)}", "--control-build", control,
+                 "--store-dir", os.path.join(work, "store"), "-c", "make package BUILD=build",
+                 source, "build/*.deb"],
+                env=user_environment(), capture_output=True, text=True)
+            self.assertEqual(checked.returncode, 0, checked.stdout[-4000:] + checked.stderr[-4000:])
+            self.assertIn("Reproduction successful", checked.stdout)
+
+
+class MakeRun(unittest.TestCase):
+    def test_names_a_display_without_server_before_building(self):
+        # Display numbers whose unix socket and TCP port have no server.
+        dead = next(n for n in range(900, 1000) if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
+        for display in ("", f":{dead}", f":{dead}.0", f"localhost:{dead}"):
+            said = (f"DISPLAY names {display}, where no X server answers" if display
+                    else "No X display is set (DISPLAY is empty)")
+            with self.subTest(display=display), tempfile.TemporaryDirectory() as work:
+                build = os.path.join(work, "build")
+                done = make("run", f"BUILD={build}", DISPLAY=display)
+                self.assertNotEqual(done.returncode, 0)
+                self.assertEqual(done.stdout, "")
+                self.assertEqual(done.stderr.splitlines()[0],
+                                 said + ", so oova cannot open its windows.")
+                self.assertFalse(os.path.exists(build), "make run configured before it checked")
+
+    def test_quiet_when_the_display_answers(self):
+        with open(os.environ["OOVA_XSERVER_STATE"]) as f:
+            display = dict(line.strip().split("=", 1) for line in f)["DISPLAY"]
+        checked = subprocess.run([os.path.join(SOURCE, "scripts/check-display")],
+                                 env=dict(os.environ, DISPLAY=display), capture_output=True, text=True)
+        self.assertEqual((checked.returncode, checked.stdout + checked.stderr), (0, ""))
+
+    def test_installer_says_it_cannot_install_before_installing(self):
+        # A user who is not root, has no sudo and lacks a package: only a
+        # stand-in dpkg-query and id are on PATH.
+        with tempfile.TemporaryDirectory() as bin_dir:
+            for tool, output in (("dpkg-query", "not-installed"), ("id", "1000")):
+                with open(os.path.join(bin_dir, tool), "w") as f:
+                    f.write(f"#!/bin/sh\necho {output}\n")
+                os.chmod(os.path.join(bin_dir, tool), 0o755)
+            done = subprocess.run(["/bin/bash", os.path.join(SOURCE, "scripts/install-deps"), "run"],
+                                  env={"PATH": bin_dir}, capture_output=True, text=True)
+        self.assertEqual(done.returncode, 1)
+        self.assertNotIn("Installing", done.stdout + done.stderr)
+        self.assertRegex(done.stderr, r"^These packages are missing and this user cannot install them")
 
 
 if __name__ == "__main__":
