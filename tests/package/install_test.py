@@ -101,8 +101,11 @@ class InstalledTree:
         self.check_metainfo(os.path.join(prefix, f"share/metainfo/{APPSTREAM_ID}.metainfo.xml"))
 
     def check_manual(self, page):
+        # Unjustified and unhyphenated, groff 1.22 (Debian 12) and 1.23 (Debian
+        # 13) set the same words; phrases are read with their whitespace
+        # collapsed, so where either breaks a line does not matter.
         env = dict(os.environ, MANWIDTH="80", MANPAGER="cat", PAGER="cat", LANG="C.UTF-8")
-        rendered = run(["man", "--warnings", "-l", page], env=env)
+        rendered = run(["man", "--warnings", "--nj", "--nh", "-l", page], env=env)
         self.assertEqual(rendered.stderr, "", "groff warned about the manual page")
         text = rendered.stdout
         self.assertRegex(text, r"^OOVA\(6\)")
@@ -111,13 +114,14 @@ class InstalledTree:
         keys = section(text, "KEYS")
         for key in KEYS:
             self.assertRegex(keys, rf"(?m)^\s+(\S+, )*{key}\b", f"key {key} is not described")
-        self.assertRegex(section(text, "MOUSE"), r"left button")
-        self.assertRegex(section(text, "MOUSE"), r"right button")
+        mouse, options, status = (" ".join(section(text, title).split())
+                                  for title in ("MOUSE", "OPTIONS", "EXIT STATUS"))
+        self.assertIn("left button", mouse)
+        self.assertIn("right button", mouse)
         for option in ("-display", "-geometry"):
-            self.assertIn(option, section(text, "OPTIONS"))
-        status = section(text, "EXIT STATUS")
-        self.assertRegex(status, r"(?s)\b0\s+A window was closed")
-        self.assertRegex(status, r"(?s)\b1\s+Escape was pressed")
+            self.assertIn(option, options)
+        self.assertRegex(status, r"\b0 A window was closed")
+        self.assertRegex(status, r"\b1 Escape was pressed")
 
     def check_desktop_entry(self, entry):
         checked = subprocess.run(["desktop-file-validate", entry], capture_output=True, text=True)
