@@ -11,8 +11,11 @@
 #   make package  build the Debian package build/oova_<version>_<arch>.deb
 #                 with dpkg-buildpackage, from a copy of the tree in build/
 #   make shot     render the README's pictures and the icons afresh
-#   make bench    install what is missing, build the frame benchmark, run it on
-#                 a private X server, plot the report into docs/
+#   make bench    install what is missing, build the frame benchmark, run its
+#                 headline cases on a private X server (a few minutes)
+#   make bench-full  the same with every case: the soak, the growth and thread
+#                 series, the real program's cores and CPU profile; plots the
+#                 report into docs/
 
 BUILD   ?= build
 ASAN    ?= $(BUILD)/asan
@@ -25,15 +28,7 @@ PREFIX  ?= /usr/local
 # run, say nothing to the user.
 MAKEFLAGS += --no-print-directory
 
-# The benchmark's private X server, its results and the report made of them.
-# Repetitions run in random order, so that a slow spell of the machine falls
-# on many cases a little rather than on one case wholly.
-BENCH_DIR   = $(BUILD)/bench
-BENCH_STATE = $(BENCH_DIR)/xserver.state
-BENCH_FLAGS ?= --benchmark_min_time=1 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-               --benchmark_enable_random_interleaving=true
-
-.PHONY: run test install uninstall package shot bench
+.PHONY: run test install uninstall package shot bench bench-full
 
 # The program alone, with what it needs to build.
 define build-oova
@@ -76,13 +71,10 @@ shot:
 	@cmake --build $(BUILD) --target oova_shot -j $(JOBS)
 	scripts/shot $(BUILD)
 
-bench:
+# The private X server, the runs and the report are scripts/bench-run's; the
+# report lands in $(BUILD)/bench/quick or $(BUILD)/bench/full.
+bench bench-full:
 	@scripts/install-deps bench
 	@$(CONFIGURE) -DOOVA_BENCH=ON >/dev/null
-	@cmake --build $(BUILD) --target oova_bench -j $(JOBS)
-	@trap 'tests/xserver/stop-xvfb $(BENCH_STATE)' EXIT; \
-	tests/xserver/start-xvfb $(BENCH_STATE) >/dev/null && \
-	OOVA_XSERVER_STATE=$(BENCH_STATE) $(BENCH_DIR)/oova_bench $(BENCH_FLAGS) \
-	    --benchmark_out=$(BENCH_DIR)/results.json --benchmark_out_format=json
-	scripts/bench-report $(BENCH_DIR)/results.json docs/performance.png >$(BENCH_DIR)/report.md
-	@cat $(BENCH_DIR)/report.md
+	@cmake --build $(BUILD) --target oova oova_bench -j $(JOBS)
+	scripts/bench-run $(if $(filter bench-full,$@),full,quick) $(BUILD)

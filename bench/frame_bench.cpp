@@ -1,10 +1,13 @@
 // The frame benchmark: what each view's display pass costs on the private X
-// server, the parts a frame is made of, the program's own CPU work per
+// server, the floor under every frame, the program's own CPU work per
 // frame, how the cost grows with the window, heap allocations per frame and
-// resident memory over a long run. `make bench` runs it and renders the report.
+// resident memory over a long run. `make bench` runs the headline cases and
+// `make bench-full` all of them; both render the report.
 // SPDX-License-Identifier: MIT
 #include <GL/freeglut.h>
 #include <benchmark/benchmark.h>
+#include <sched.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -45,6 +48,11 @@ static const int scalingSizes[][2] = {
 static const int warmUpFrames = 500;
 static const int soakFrames = 10000;
 
+// The short count of allocations per frame, for the quick report: the warm-up
+// is shorter, as no memory figure is read.
+static const int allocationWarmUpFrames = 50;
+static const int allocationFrames = 200;
+
 // Cold start-ups timed, each in a process of its own.
 static const int startupRounds = 5;
 
@@ -67,6 +75,23 @@ static void zoomFrame()
 static double windowPixels()
 {
     return double(glutGet(GLUT_WINDOW_WIDTH)) * glutGet(GLUT_WINDOW_HEIGHT);
+}
+
+// CPU time of the whole process, every thread's, the renderer's workers
+// among them, in milliseconds.
+static double processCpuMs()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Google Benchmark's CPU time is the calling thread's; this adds the whole
+// process's per frame, so the rasteriser threads' share is the difference.
+static void reportProcessCpu(benchmark::State &state, double startMs)
+{
+    state.counters["process_cpu_ms"] =
+        benchmark::Counter(processCpuMs() - startMs, benchmark::Counter::kAvgIterations);
 }
 
 static void reportAllocations(benchmark::State &state, const AllocCount &seen, double frames)
@@ -94,16 +119,20 @@ static bool settle(int window, int width, int height, std::chrono::milliseconds 
 
 static void BM_MainView(benchmark::State &state)
 {
+    const double startMs = processCpuMs();
     for (auto _ : state)
         mainFrame();
+    reportProcessCpu(state, startMs);
     state.counters["pixels"] = windowPixels();
 }
 BENCHMARK(BM_MainView)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 static void BM_ZoomView(benchmark::State &state)
 {
+    const double startMs = processCpuMs();
     for (auto _ : state)
         zoomFrame();
+    reportProcessCpu(state, startMs);
     state.counters["pixels"] = windowPixels();
 }
 BENCHMARK(BM_ZoomView)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -112,43 +141,17 @@ BENCHMARK(BM_ZoomView)->UseRealTime()->Unit(benchmark::kMillisecond);
 static void BM_ClearSwap(benchmark::State &state, const int *window)
 {
     glutSetWindow(*window);
+    const double startMs = processCpuMs();
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glutSwapBuffers();
         glFinish();
     }
+    reportProcessCpu(state, startMs);
     state.counters["pixels"] = windowPixels();
 }
 BENCHMARK_CAPTURE(BM_ClearSwap, main, &mainWindow)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ClearSwap, zoom, &zoomWindow)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-// The word and the HUD each on the floor, in the main window under the
-// main view's camera; the angles stand still.
-static void BM_WordAlone(benchmark::State &state)
-{
-    glutSetWindow(mainWindow);
-    for (auto _ : state) {
-        setProjectionAndCamera();
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        drawWord(scene.teaAngle);
-        glutSwapBuffers();
-        glFinish();
-    }
-}
-BENCHMARK(BM_WordAlone)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-static void BM_HudAlone(benchmark::State &state)
-{
-    glutSetWindow(mainWindow);
-    for (auto _ : state) {
-        setProjectionAndCamera();
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        drawHud();
-        glutSwapBuffers();
-        glFinish();
-    }
-}
-BENCHMARK(BM_HudAlone)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The program's own CPU work in a main-view frame, without OpenGL: the two
 // animation steps, and formatting both HUD lines.
@@ -221,9 +224,48 @@ static void add(AllocCount &total, const AllocCount &more)
     total.own += more.own;
 }
 
-// Both passes frame after frame, counting every heap allocation made while
-// each runs, with resident memory read before, halfway and after: growth
-// that stops by halfway is warm-up, growth that goes on is a leak.
+// Both passes `frames` times in turn, as the main loop draws them, adding up
+// every heap allocation made while each runs, switching to its window
+// included, on every thread.
+static void countedFrames(int frames, AllocCount &mainSeen, AllocCount &zoomSeen)
+{
+    for (int i = 0; i < frames; ++i) {
+        startCounting();
+        mainFrame();
+        add(mainSeen, stopCounting());
+        startCounting();
+        zoomFrame();
+        add(zoomSeen, stopCounting());
+    }
+}
+
+static void reportFrameAllocations(benchmark::State &state, const AllocCount &mainSeen,
+                                   const AllocCount &zoomSeen, int frames)
+{
+    state.counters["frames"] = frames;
+    state.counters["main_allocs_per_frame"] = double(mainSeen.all) / frames;
+    state.counters["main_own_allocs_per_frame"] = double(mainSeen.own) / frames;
+    state.counters["zoom_allocs_per_frame"] = double(zoomSeen.all) / frames;
+    state.counters["zoom_own_allocs_per_frame"] = double(zoomSeen.own) / frames;
+}
+
+static void BM_FrameAllocations(benchmark::State &state)
+{
+    for (auto _ : state) {
+        for (int i = 0; i < allocationWarmUpFrames; ++i) {
+            mainFrame();
+            zoomFrame();
+        }
+        AllocCount mainSeen = {}, zoomSeen = {};
+        countedFrames(allocationFrames, mainSeen, zoomSeen);
+        reportFrameAllocations(state, mainSeen, zoomSeen, allocationFrames);
+    }
+}
+BENCHMARK(BM_FrameAllocations)->Iterations(1)->Repetitions(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// The same over a long run, with resident memory read before, halfway and
+// after: growth that stops by halfway is warm-up, growth that goes on is a
+// leak.
 static void BM_Soak(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -231,29 +273,17 @@ static void BM_Soak(benchmark::State &state)
             mainFrame();
             zoomFrame();
         }
-        const long before = residentKiB();
-        long halfway = 0;
         AllocCount mainSeen = {}, zoomSeen = {};
-        for (int i = 0; i < soakFrames; ++i) {
-            if (i == soakFrames / 2)
-                halfway = residentKiB();
-            startCounting();
-            mainFrame();
-            add(mainSeen, stopCounting());
-            startCounting();
-            zoomFrame();
-            add(zoomSeen, stopCounting());
-        }
+        const long before = residentKiB();
+        countedFrames(soakFrames / 2, mainSeen, zoomSeen);
+        const long halfway = residentKiB();
+        countedFrames(soakFrames - soakFrames / 2, mainSeen, zoomSeen);
         const long after = residentKiB();
-        state.counters["frames"] = soakFrames;
         state.counters["rss_before_kib"] = double(before);
         state.counters["rss_halfway_kib"] = double(halfway);
         state.counters["rss_after_kib"] = double(after);
         state.counters["rss_growth_kib"] = double(after - before);
-        state.counters["main_allocs_per_frame"] = double(mainSeen.all) / soakFrames;
-        state.counters["main_own_allocs_per_frame"] = double(mainSeen.own) / soakFrames;
-        state.counters["zoom_allocs_per_frame"] = double(zoomSeen.all) / soakFrames;
-        state.counters["zoom_own_allocs_per_frame"] = double(zoomSeen.own) / soakFrames;
+        reportFrameAllocations(state, mainSeen, zoomSeen, soakFrames);
     }
 }
 BENCHMARK(BM_Soak)->Iterations(1)->Repetitions(1)->UseRealTime()->Unit(benchmark::kSecond);
@@ -279,6 +309,12 @@ static std::string procField(const char *file, const std::string &key)
 static void recordMachine()
 {
     addContext("nproc", std::to_string(sysconf(_SC_NPROCESSORS_ONLN)));
+    // The cores this process may run on, which llvmpipe sizes its pool of
+    // rasteriser threads by unless LP_NUM_THREADS says otherwise.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const bool known = sched_getaffinity(0, sizeof allowed, &allowed) == 0;
+    addContext("cores", known ? std::to_string(CPU_COUNT(&allowed)) : "unknown");
     addContext("cpu_model", procField("/proc/cpuinfo", "model name"));
     addContext("mem_total", procField("/proc/meminfo", "MemTotal"));
     const char *threads = std::getenv("LP_NUM_THREADS");
