@@ -166,11 +166,25 @@ class MakeInstall(unittest.TestCase, InstalledTree):
             self.make("install", f"BUILD={build}", f"PREFIX={prefix}", f"DESTDIR={stage}")
             # Every path is relative to the prefix: nothing lands beside it.
             self.check_tree(stage + prefix, INSTALLED)
-            self.assertEqual(files_below(stage), {prefix.lstrip("/") + "/" + f for f in INSTALLED})
+            staged = {prefix.lstrip("/") + "/" + f for f in INSTALLED}
+            self.assertEqual(files_below(stage), staged)
 
             self.make("uninstall", f"BUILD={build}", f"PREFIX={prefix}", f"DESTDIR={stage}")
             self.assertEqual(os.listdir(stage), [])
             self.assertEqual(files_below(prefix), INSTALLED)
+
+            # A relative DESTDIR names a folder of the working directory,
+            # for cmake --install and the uninstall alike, "." among them.
+            # Run from elsewhere than the source tree, which make cannot.
+            for cwd, destdir in (("", "stage"), ("", "./stage/"), ("stage", "."),
+                                 ("stage", "./"), ("build", "../stage")):
+                with self.subTest(cwd=cwd, destdir=destdir):
+                    at = dict(cwd=os.path.join(work, cwd), env=dict(os.environ, DESTDIR=destdir))
+                    run(["cmake", "--install", build, "--prefix", prefix], **at)
+                    self.assertEqual(files_below(stage), staged)
+                    run([os.path.join(SOURCE, "scripts/uninstall"), build, prefix], **at)
+                    self.assertEqual(os.listdir(stage), [])
+                    self.assertEqual(files_below(prefix), INSTALLED)
 
             self.make("uninstall", f"BUILD={build}", f"PREFIX={prefix}")
             self.assertEqual(files_below(prefix), set())
