@@ -239,8 +239,11 @@ class DebianPackage(unittest.TestCase, InstalledTree):
 
     def test_lintian_has_nothing_to_say(self):
         # The .changes names the source package and both binary packages.
-        linted = subprocess.run(["lintian", "--pedantic", self.changes],
-                                capture_output=True, text=True)
+        # Lintian leaves scratch files behind in TMPDIR.
+        with tempfile.TemporaryDirectory() as scratch:
+            linted = subprocess.run(["lintian", "--pedantic", self.changes],
+                                    env=dict(os.environ, TMPDIR=scratch),
+                                    capture_output=True, text=True)
         self.assertEqual((linted.returncode, linted.stdout), (0, ""), linted.stderr)
 
     def test_software_centres_see_the_component_and_its_icons(self):
