@@ -2,8 +2,9 @@
 """Installing oova: make install and make uninstall under a scratch DESTDIR
 and prefix; the Debian package that scripts/package built (the deb fixture),
 examined, linted, read as a software centre would, installed into a scratch
-dpkg root, removed again, and built once more elsewhere to compare; and make
-run's check of the X display. None of it touches the real system."""
+dpkg root, removed again, and built once more elsewhere to compare; the
+folders scripts/package refuses to build in; and make run's check of the X
+display. None of it touches the real system."""
 import glob
 import gzip
 import os
@@ -74,6 +75,14 @@ def user_environment(**environment):
     as BUILD, reach the environment too: a make here is given its own.)"""
     env = {k: v for k, v in os.environ.items() if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL")}
     return dict(env, **environment)
+
+
+def stand_ins(bin_dir, scripts):
+    """Writes a shell script into bin_dir for each tool named in scripts."""
+    for tool, script in scripts.items():
+        with open(os.path.join(bin_dir, tool), "w") as f:
+            f.write(f"#!/bin/sh\n{script}\n")
+        os.chmod(os.path.join(bin_dir, tool), 0o755)
 
 
 def make(*args, **environment):
@@ -284,6 +293,28 @@ class DebianPackage(unittest.TestCase, InstalledTree):
             self.assertFalse(os.path.exists(os.path.join(root, "usr")))
 
 
+class PackageOut(unittest.TestCase):
+    def test_refuses_an_out_whose_dpkg_folder_it_must_not_empty(self):
+        # Stand-ins for the first commands after the check fail with a
+        # status of their own: an OUT let through stops there, harmlessly.
+        with tempfile.TemporaryDirectory() as bin_dir:
+            stand_ins(bin_dir, dict.fromkeys(("rm", "mkdir", "dpkg-source"), "exit 99"))
+            env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"])
+            for out, refused in (("/", True), (SOURCE, True), (SOURCE + "/.", True),
+                                 (SOURCE + "/docs", True), (SOURCE + "/buildx", True),
+                                 (SOURCE + "/build/..", True), (SOURCE + "/build", False),
+                                 (SOURCE + "/build-asan/deb", False), (bin_dir, False)):
+                with self.subTest(out=out):
+                    done = subprocess.run([os.path.join(SOURCE, "scripts/package"), out],
+                                          env=env, capture_output=True, text=True)
+                    if refused:
+                        self.assertEqual(done.returncode, 2)
+                        self.assertRegex(done.stderr, r"^package: OUT/dpkg is emptied, so OUT \(")
+                        self.assertEqual(len(done.stderr.splitlines()), 1)
+                    else:
+                        self.assertEqual((done.returncode, done.stderr), (99, ""))
+
+
 class Reproducible(unittest.TestCase):
     def test_another_build_elsewhere_and_later_gives_the_same_bytes(self):
         version = changelog("Version")
@@ -346,10 +377,7 @@ class MakeRun(unittest.TestCase):
         # A user who is not root, has no sudo and lacks a package: only a
         # stand-in dpkg-query and id are on PATH.
         with tempfile.TemporaryDirectory() as bin_dir:
-            for tool, output in (("dpkg-query", "not-installed"), ("id", "1000")):
-                with open(os.path.join(bin_dir, tool), "w") as f:
-                    f.write(f"#!/bin/sh\necho {output}\n")
-                os.chmod(os.path.join(bin_dir, tool), 0o755)
+            stand_ins(bin_dir, {"dpkg-query": "echo not-installed", "id": "echo 1000"})
             done = subprocess.run(["/bin/bash", os.path.join(SOURCE, "scripts/install-deps"), "run"],
                                   env={"PATH": bin_dir}, capture_output=True, text=True)
         self.assertEqual(done.returncode, 1)
