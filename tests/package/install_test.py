@@ -228,9 +228,8 @@ class DebianPackage(unittest.TestCase, InstalledTree):
                             f"Depends {depends} has no {library}")
 
     def test_one_version_and_date_throughout(self):
-        with open(os.path.join(SOURCE, "CMakeLists.txt")) as f:
-            project = re.search(r"project\(oova VERSION (\S+)", f.read()).group(1)
-        self.assertEqual(project, self.version)
+        # The version CMake builds, of the tests' build, is the package's.
+        self.assertEqual(os.environ["OOVA_PROJECT_VERSION"], self.version)
         # The latest release the software centres show is this package's.
         with tempfile.TemporaryDirectory() as root:
             run(["dpkg-deb", "-x", self.deb, root])
