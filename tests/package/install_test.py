@@ -16,11 +16,12 @@ import tempfile
 import unittest
 import xml.etree.ElementTree as ET
 
+from icons import ICON_SIZES
+
 SOURCE = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 DEB_DIR = os.environ.get("OOVA_DEB_DIR", "")
 
 APPSTREAM_ID = "org.example.oova"
-ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 # What an install puts below the prefix, and nothing else.
 INSTALLED = {
     "bin/oova",
