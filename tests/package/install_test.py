@@ -320,10 +320,11 @@ class Reproducible(unittest.TestCase):
         version = changelog("Version")
         with tempfile.TemporaryDirectory() as work:
             # The source package of the fixture's build, unpacked afresh, is
-            # built again by reprotest: in another folder, a year and more
-            # later, under another time zone, locale, umask, kernel name,
-            # number of processors, home, PATH and order of directory
-            # entries. The fixture's packages are what it must match.
+            # built again by reprotest: in another folder, half a year to a
+            # year and a half later, under another time zone, locale, umask,
+            # kernel personality, number of processors, home, PATH,
+            # address-space layout and order of directory entries. The
+            # fixture's packages are what it must match.
             source = os.path.join(work, "oova")
             run(["dpkg-source", "--no-check", "-x",
                  os.path.join(DEB_DIR, "dpkg", f"oova_{version}.dsc"), source])
