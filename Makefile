@@ -66,7 +66,7 @@ package:
 	scripts/package $(BUILD)
 
 shot:
-	@scripts/install-deps package
+	@scripts/install-deps shot
 	@$(CONFIGURE) >/dev/null
 	@cmake --build $(BUILD) --target oova_shot -j $(JOBS)
 	scripts/shot $(BUILD)

@@ -89,15 +89,21 @@ def focus():
     return int(harness.run(["xdotool", "getwindowfocus"]))
 
 
+def settled(read, expected, timeout=10.0):
+    """What read() gives once it gives expected, or after timeout seconds:
+    the window manager takes its time to act on what the server tells it."""
+    deadline = time.monotonic() + timeout
+    while (value := read()) != expected and time.monotonic() < deadline:
+        time.sleep(0.01)
+    return value
+
+
 def click_to_focus(window, spot, timeout=10.0):
     """Clicks the left button at spot in window and waits until the window
     manager has given window the focus."""
     harness.send_input(window, *spot, "click", "1")
-    deadline = time.monotonic() + timeout
-    while focus() != window:
-        if time.monotonic() > deadline:
-            raise TimeoutError(f"a click in window {window} left the focus on {focus()}")
-        time.sleep(0.01)
+    if (focused := settled(focus, window, timeout)) != window:
+        raise TimeoutError(f"a click in window {window} left the focus on {focused}")
 
 
 def main_frame_states(trace, blob_dir, main):
@@ -127,7 +133,9 @@ class DesktopTest(unittest.TestCase):
         proc = harness.start()
         self.addCleanup(harness.stop, proc)
         windows = harness.own_windows(proc)
-        self.assertEqual(managed_windows(), windows)
+        # Until openbox has seen them, an earlier test's windows may still
+        # be listed, or these not yet.
+        self.assertEqual(settled(managed_windows, windows), windows)
         self.assertEqual(sorted(windows.values()), sorted(w[0] for w in harness.WINDOWS))
         # The frame's corner stands where oova asks its window to be.
         for title, x, y, width, height in harness.WINDOWS:

@@ -2,8 +2,9 @@
 """Installing oova: make install and make uninstall under a scratch DESTDIR
 and prefix; the Debian package that scripts/package built (the deb fixture),
 examined, linted, read as a software centre would, installed into a scratch
-dpkg root, removed again, and built once more elsewhere to compare; and make
-run's check of the X display. None of it touches the real system."""
+dpkg root, removed again, and built once more elsewhere to compare; the
+folders scripts/package refuses to build in; and make run's check of the X
+display. None of it touches the real system."""
 import glob
 import gzip
 import os
@@ -15,11 +16,12 @@ import tempfile
 import unittest
 import xml.etree.ElementTree as ET
 
+from icons import ICON_SIZES
+
 SOURCE = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 DEB_DIR = os.environ.get("OOVA_DEB_DIR", "")
 
 APPSTREAM_ID = "org.example.oova"
-ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 # What an install puts below the prefix, and nothing else.
 INSTALLED = {
     "bin/oova",
@@ -74,6 +76,14 @@ def user_environment(**environment):
     as BUILD, reach the environment too: a make here is given its own.)"""
     env = {k: v for k, v in os.environ.items() if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL")}
     return dict(env, **environment)
+
+
+def stand_ins(bin_dir, scripts):
+    """Writes a shell script into bin_dir for each tool named in scripts."""
+    for tool, script in scripts.items():
+        with open(os.path.join(bin_dir, tool), "w") as f:
+            f.write(f"#!/bin/sh\n{script}\n")
+        os.chmod(os.path.join(bin_dir, tool), 0o755)
 
 
 def make(*args, **environment):
@@ -166,11 +176,25 @@ class MakeInstall(unittest.TestCase, InstalledTree):
             self.make("install", f"BUILD={build}", f"PREFIX={prefix}", f"DESTDIR={stage}")
             # Every path is relative to the prefix: nothing lands beside it.
             self.check_tree(stage + prefix, INSTALLED)
-            self.assertEqual(files_below(stage), {prefix.lstrip("/") + "/" + f for f in INSTALLED})
+            staged = {prefix.lstrip("/") + "/" + f for f in INSTALLED}
+            self.assertEqual(files_below(stage), staged)
 
             self.make("uninstall", f"BUILD={build}", f"PREFIX={prefix}", f"DESTDIR={stage}")
             self.assertEqual(os.listdir(stage), [])
             self.assertEqual(files_below(prefix), INSTALLED)
+
+            # A relative DESTDIR names a folder of the working directory,
+            # for cmake --install and the uninstall alike, "." among them.
+            # Run from elsewhere than the source tree, which make cannot.
+            for cwd, destdir in (("", "stage"), ("", "./stage/"), ("stage", "."),
+                                 ("stage", "./"), ("build", "../stage")):
+                with self.subTest(cwd=cwd, destdir=destdir):
+                    at = dict(cwd=os.path.join(work, cwd), env=dict(os.environ, DESTDIR=destdir))
+                    run(["cmake", "--install", build, "--prefix", prefix], **at)
+                    self.assertEqual(files_below(stage), staged)
+                    run([os.path.join(SOURCE, "scripts/uninstall"), build, prefix], **at)
+                    self.assertEqual(os.listdir(stage), [])
+                    self.assertEqual(files_below(prefix), INSTALLED)
 
             self.make("uninstall", f"BUILD={build}", f"PREFIX={prefix}")
             self.assertEqual(files_below(prefix), set())
@@ -205,9 +229,8 @@ class DebianPackage(unittest.TestCase, InstalledTree):
                             f"Depends {depends} has no {library}")
 
     def test_one_version_and_date_throughout(self):
-        with open(os.path.join(SOURCE, "CMakeLists.txt")) as f:
-            project = re.search(r"project\(oova VERSION (\S+)", f.read()).group(1)
-        self.assertEqual(project, self.version)
+        # The version CMake builds, of the tests' build, is the package's.
+        self.assertEqual(os.environ["OOVA_PROJECT_VERSION"], self.version)
         # The latest release the software centres show is this package's.
         with tempfile.TemporaryDirectory() as root:
             run(["dpkg-deb", "-x", self.deb, root])
@@ -225,8 +248,11 @@ class DebianPackage(unittest.TestCase, InstalledTree):
 
     def test_lintian_has_nothing_to_say(self):
         # The .changes names the source package and both binary packages.
-        linted = subprocess.run(["lintian", "--pedantic", self.changes],
-                                capture_output=True, text=True)
+        # Lintian leaves scratch files behind in TMPDIR.
+        with tempfile.TemporaryDirectory() as scratch:
+            linted = subprocess.run(["lintian", "--pedantic", self.changes],
+                                    env=dict(os.environ, TMPDIR=scratch),
+                                    capture_output=True, text=True)
         self.assertEqual((linted.returncode, linted.stdout), (0, ""), linted.stderr)
 
     def test_software_centres_see_the_component_and_its_icons(self):
@@ -267,15 +293,38 @@ class DebianPackage(unittest.TestCase, InstalledTree):
             self.assertFalse(os.path.exists(os.path.join(root, "usr")))
 
 
+class PackageOut(unittest.TestCase):
+    def test_refuses_an_out_whose_dpkg_folder_it_must_not_empty(self):
+        # Stand-ins for the first commands after the check fail with a
+        # status of their own: an OUT let through stops there, harmlessly.
+        with tempfile.TemporaryDirectory() as bin_dir:
+            stand_ins(bin_dir, dict.fromkeys(("rm", "mkdir", "dpkg-source"), "exit 99"))
+            env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"])
+            for out, refused in (("/", True), (SOURCE, True), (SOURCE + "/.", True),
+                                 (SOURCE + "/docs", True), (SOURCE + "/buildx", True),
+                                 (SOURCE + "/build/..", True), (SOURCE + "/build", False),
+                                 (SOURCE + "/build-asan/deb", False), (bin_dir, False)):
+                with self.subTest(out=out):
+                    done = subprocess.run([os.path.join(SOURCE, "scripts/package"), out],
+                                          env=env, capture_output=True, text=True)
+                    if refused:
+                        self.assertEqual(done.returncode, 2)
+                        self.assertRegex(done.stderr, r"^package: OUT/dpkg is emptied, so OUT \(")
+                        self.assertEqual(len(done.stderr.splitlines()), 1)
+                    else:
+                        self.assertEqual((done.returncode, done.stderr), (99, ""))
+
+
 class Reproducible(unittest.TestCase):
     def test_another_build_elsewhere_and_later_gives_the_same_bytes(self):
         version = changelog("Version")
         with tempfile.TemporaryDirectory() as work:
             # The source package of the fixture's build, unpacked afresh, is
-            # built again by reprotest: in another folder, a year and more
-            # later, under another time zone, locale, umask, kernel name,
-            # number of processors, home, PATH and order of directory
-            # entries. The fixture's packages are what it must match.
+            # built again by reprotest: in another folder, half a year to a
+            # year and a half later, under another time zone, locale, umask,
+            # kernel personality, number of processors, home, PATH,
+            # address-space layout and order of directory entries. The
+            # fixture's packages are what it must match.
             source = os.path.join(work, "oova")
             run(["dpkg-source", "--no-check", "-x",
                  os.path.join(DEB_DIR, "dpkg", f"oova_{version}.dsc"), source])
@@ -329,10 +378,7 @@ class MakeRun(unittest.TestCase):
         # A user who is not root, has no sudo and lacks a package: only a
         # stand-in dpkg-query and id are on PATH.
         with tempfile.TemporaryDirectory() as bin_dir:
-            for tool, output in (("dpkg-query", "not-installed"), ("id", "1000")):
-                with open(os.path.join(bin_dir, tool), "w") as f:
-                    f.write(f"#!/bin/sh\necho {output}\n")
-                os.chmod(os.path.join(bin_dir, tool), 0o755)
+            stand_ins(bin_dir, {"dpkg-query": "echo not-installed", "id": "echo 1000"})
             done = subprocess.run(["/bin/bash", os.path.join(SOURCE, "scripts/install-deps"), "run"],
                                   env={"PATH": bin_dir}, capture_output=True, text=True)
         self.assertEqual(done.returncode, 1)

@@ -8,10 +8,11 @@ import subprocess
 import tempfile
 import unittest
 
+from icons import ICON_SIZES
+
 SHOT = os.environ["OOVA_SHOT"]
 CLEAR = (77, 77, 128)  # the clear colour 0.3, 0.3, 0.5 in bytes
 TOLERANCE = 4
-ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 ICON_SIDE = 400  # drawn in a square of the zoom window's height
 
 
