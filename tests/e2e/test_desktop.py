@@ -25,7 +25,8 @@ DESKTOP = (2000, 1200)
 
 def start_window_manager(home):
     """Starts openbox on the test's server, its settings, caches and log in
-    home rather than the user's, and waits until it manages the screen."""
+    home rather than the user's, and waits until it manages the screen and
+    frames a window."""
     env = dict(harness.test_environment(),
                XDG_CONFIG_HOME=home, XDG_CACHE_HOME=home, XDG_DATA_HOME=home)
     log_path = os.path.join(home, "openbox.log")
@@ -40,6 +41,15 @@ def start_window_manager(home):
             with open(log_path) as log:
                 raise RuntimeError(f"openbox did not take the screen: {log.read()}")
         time.sleep(0.05)
+    # openbox names itself before it is ready to manage windows, and a window
+    # mapped in between stays unmanaged and unshown. On a fresh system, whose
+    # font cache has never been built, that takes seconds: wait until openbox
+    # frames a window of the X client's.
+    framed = subprocess.run([harness.X11_WINDOW, "manage", "60"], env=env,
+                            capture_output=True, text=True)
+    if framed.returncode != 0:
+        stop_window_manager(wm)
+        raise RuntimeError(f"openbox framed no window: {framed.stderr}")
     return wm
 
 
