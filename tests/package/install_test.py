@@ -10,9 +10,11 @@ import gzip
 import os
 import re
 import shutil
+import socket
 import struct
 import subprocess
 import tempfile
+import threading
 import unittest
 import xml.etree.ElementTree as ET
 
@@ -373,6 +375,34 @@ class MakeRun(unittest.TestCase):
         checked = subprocess.run([os.path.join(SOURCE, "scripts/check-display")],
                                  env=dict(os.environ, DISPLAY=display), capture_output=True, text=True)
         self.assertEqual((checked.returncode, checked.stdout + checked.stderr), (0, ""))
+
+    def test_only_an_x_server_s_answer_counts(self):
+        # A socket that answers the set-up request: as an X server that keeps
+        # us out does ("failed", protocol 11.0, no reason), or as a web
+        # server does.
+        for answer, answers_as_x in ((struct.pack("=BBHHH", 0, 0, 11, 0, 0), True),
+                                     (b"HTTP/1.0 400 Bad Request\r\n\r\n", False)):
+            with self.subTest(answer=answer), tempfile.TemporaryDirectory() as work, \
+                    socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as listener:
+                listener.bind(os.path.join(work, "x:0"))
+                listener.listen(1)
+                listener.settimeout(30)
+
+                def serve():
+                    connection, _ = listener.accept()
+                    with connection:
+                        connection.recv(12)
+                        connection.sendall(answer)
+                server = threading.Thread(target=serve)
+                server.start()
+                display = os.path.join(work, "x:0")
+                checked = subprocess.run([os.path.join(SOURCE, "scripts/check-display")],
+                                         env=dict(os.environ, DISPLAY=display),
+                                         capture_output=True, text=True, timeout=30)
+                server.join()
+                said = "" if answers_as_x else (f"DISPLAY names {display}, where no X server "
+                                                "answers, so oova cannot open its windows.\n")
+                self.assertEqual((checked.returncode != 0, checked.stderr), (not answers_as_x, said))
 
     def test_installer_says_it_cannot_install_before_installing(self):
         # A user who is not root, has no sudo and lacks a package: only a
