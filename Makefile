@@ -74,7 +74,7 @@ shot:
 # The private X server, the runs and the report are scripts/bench-run's; the
 # report lands in $(BUILD)/bench/quick or $(BUILD)/bench/full.
 bench bench-full:
-	@scripts/install-deps bench
+	@scripts/install-deps $@
 	@$(CONFIGURE) -DOOVA_BENCH=ON >/dev/null
 	@cmake --build $(BUILD) --target oova oova_bench -j $(JOBS)
 	scripts/bench-run $(if $(filter bench-full,$@),full,quick) $(BUILD)
