@@ -12,7 +12,7 @@
 #                 with dpkg-buildpackage, from a copy of the tree in build/
 #   make shot     render the README's pictures and the icons afresh
 #   make bench    install what is missing, build the frame benchmark, run its
-#                 headline cases on a private X server (a few minutes)
+#                 headline cases on a private X server (about a minute)
 #   make bench-full  the same with every case: the soak, the growth and thread
 #                 series, the real program's cores and CPU profile; plots the
 #                 report into docs/
