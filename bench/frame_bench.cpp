@@ -25,7 +25,7 @@
 #include "draw/word.h"
 #include "scene/scene.h"
 #include "startup.h"
-#include "test_display.h"
+#include "private_display.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -367,16 +367,16 @@ static void recordRenderer()
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
-    if (!useTestDisplay()) {
+    if (!usePrivateDisplay()) {
         std::fprintf(stderr, "oova_bench draws only on a private X server: set OOVA_XSERVER_STATE "
-                             "to a state file of tests/xserver/start-xvfb (make bench does)\n");
+                             "to a state file of xserver/start-xvfb (make bench does)\n");
         return 1;
     }
     recordMachine();
     recordProgram();
     timeStartup(argc, argv, startupRounds);
 
-    const TestWindows windows = openTestWindows(argv[0]);
+    const PrivateWindows windows = openPrivateWindows(argv[0]);
     mainWindow = windows.main;
     zoomWindow = windows.zoom;
     recordRenderer();

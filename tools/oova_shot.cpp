@@ -9,7 +9,7 @@
 #include "app/views.h"
 #include "draw/word.h"
 #include "scene/scene.h"
-#include "test_display.h"
+#include "private_display.h"
 
 // The moment shown: the word frozen, turned a little, the teapots part way
 // into their spin, and the zoom view magnified twice.
@@ -124,7 +124,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: oova_shot DIRECTORY\n");
         return 2;
     }
-    const TestWindows windows = openTestWindows(argv[0]);
+    const PrivateWindows windows = openPrivateWindows(argv[0]);
     if (!windows.main) {
         std::fprintf(stderr, "oova_shot: no private X server (set OOVA_XSERVER_STATE)\n");
         return 2;

@@ -10,9 +10,14 @@ import os
 import re
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 from pathlib import Path
+
+XSERVER = Path(__file__).resolve().parents[2] / "xserver"
+sys.path.insert(0, str(XSERVER))
+from xvfb_state import read_state  # noqa: E402
 
 OOVA = os.environ.get("OOVA_BIN", "oova")
 MAIN_TITLE = "Kelmo' OOVA"
@@ -25,8 +30,6 @@ WINDOWS = [
     (ZOOM_TITLE, 100,   0,  512, 400),
 ]
 
-XSERVER = Path(__file__).resolve().parent.parent / "xserver"
-
 
 # The state file of the server that own_server() started, while it runs.
 _own_state = None
@@ -38,13 +41,10 @@ def test_environment():
     if not state or not os.path.exists(state):
         raise RuntimeError("no private X server: OOVA_XSERVER_STATE is unset or missing")
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    with open(state) as f:
-        for line in f:
-            key, _, value = line.strip().partition("=")
-            if key == "DISPLAY":
-                env["DISPLAY"] = value
-    if "DISPLAY" not in env:
-        raise RuntimeError(f"{state} names no display")
+    try:
+        env["DISPLAY"], _ = read_state(state)
+    except KeyError:
+        raise RuntimeError(f"{state} names no display or server process") from None
     env["LIBGL_ALWAYS_SOFTWARE"] = "1"
     return env
 
@@ -53,16 +53,15 @@ def test_environment():
 def own_server():
     """Starts an X server of the caller's own and points every function here
     at it until the block ends, then stops it (if the caller has not).
-    Yields the server's state file and what it holds: DISPLAY and PID."""
+    Yields the server's state file, its display and its process id."""
     global _own_state
     with tempfile.TemporaryDirectory(prefix="oova-xserver-") as tmp:
         state = os.path.join(tmp, "xserver.state")
         subprocess.run([XSERVER / "start-xvfb", state], check=True, capture_output=True)
         try:
-            with open(state) as f:
-                server = dict(line.strip().partition("=")[::2] for line in f)
+            display, pid = read_state(state)
             _own_state = state
-            yield state, server
+            yield state, display, pid
         finally:
             _own_state = None
             subprocess.run([XSERVER / "stop-xvfb", state], check=True)

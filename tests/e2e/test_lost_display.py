@@ -28,8 +28,7 @@ def running(pid):
 
 class LostDisplayTest(unittest.TestCase):
     def setUp(self):
-        self.state, server = self.enterContext(harness.own_server())
-        self.server_pid = int(server["PID"])
+        self.state, _, self.server_pid = self.enterContext(harness.own_server())
 
     def test_ends_by_itself_soon_after_the_server_goes(self):
         proc = harness.start()

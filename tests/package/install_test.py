@@ -13,6 +13,7 @@ import shutil
 import socket
 import struct
 import subprocess
+import sys
 import tempfile
 import threading
 import unittest
@@ -21,6 +22,8 @@ import xml.etree.ElementTree as ET
 from icons import ICON_SIZES
 
 SOURCE = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+sys.path.insert(0, os.path.join(SOURCE, "xserver"))
+from xvfb_state import read_state  # noqa: E402
 DEB_DIR = os.environ.get("OOVA_DEB_DIR", "")
 
 APPSTREAM_ID = "org.example.oova"
@@ -370,8 +373,7 @@ class MakeRun(unittest.TestCase):
                 self.assertFalse(os.path.exists(build), "make run configured before it checked")
 
     def test_quiet_when_the_display_answers(self):
-        with open(os.environ["OOVA_XSERVER_STATE"]) as f:
-            display = dict(line.strip().split("=", 1) for line in f)["DISPLAY"]
+        display, _ = read_state(os.environ["OOVA_XSERVER_STATE"])
         checked = subprocess.run([os.path.join(SOURCE, "scripts/check-display")],
                                  env=dict(os.environ, DISPLAY=display), capture_output=True, text=True)
         self.assertEqual((checked.returncode, checked.stdout + checked.stderr), (0, ""))

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "draw/hud.h"
-#include "test_display.h"
+#include "private_display.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ Move origin(const char *text)
 
 TEST(HudFont, EveryPrintableCharacterAdvancesAsFarAsInTheMonoStrokeFont)
 {
-    const TestWindows windows = openTestWindows("hud_font_tests");
+    const PrivateWindows windows = openPrivateWindows("hud_font_tests");
     ASSERT_NE(windows.main, 0) << "no private X server: OOVA_XSERVER_STATE names none";
     glutSetWindow(windows.main);
 

@@ -17,7 +17,7 @@
 #include "app/views.h"
 #include "draw/word.h"
 #include "scene/scene.h"
-#include "test_display.h"
+#include "private_display.h"
 
 namespace {
 
@@ -228,7 +228,7 @@ int mainWindow = 0, zoomWindow = 0;
 bool openWindows()
 {
     if (!mainWindow) {
-        const TestWindows windows = openTestWindows("render_tests");
+        const PrivateWindows windows = openPrivateWindows("render_tests");
         mainWindow = windows.main;
         zoomWindow = windows.zoom;
     }

@@ -12,7 +12,7 @@
 #include "app/views.h"
 #include "input_storm.h"
 #include "scene/scene.h"
-#include "test_display.h"
+#include "private_display.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ class StormRender : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        const TestWindows windows = openTestWindows("storm_render_tests");
+        const PrivateWindows windows = openPrivateWindows("storm_render_tests");
         ASSERT_TRUE(windows.main) << "no private X server";
         mainWindow = windows.main;
         zoomWindow = windows.zoom;

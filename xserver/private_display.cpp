@@ -1,8 +1,8 @@
-// Reads the private X server's display from the state file that the xserver
-// fixture writes, so tests draw there and nowhere else; opens the program's
-// windows there and reads their back buffers.
+// Reads the private X server's display from the state file that start-xvfb
+// writes, so the tests, the benchmark and the picture tool draw there and
+// nowhere else; opens the program's windows there and reads their back buffers.
 // SPDX-License-Identifier: MIT
-#include "test_display.h"
+#include "private_display.h"
 
 #include <GL/glut.h>
 
@@ -12,7 +12,7 @@
 
 #include "app/views.h"
 
-bool useTestDisplay()
+bool usePrivateDisplay()
 {
     unsetenv("DISPLAY");
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
@@ -34,9 +34,9 @@ bool useTestDisplay()
     return found;
 }
 
-TestWindows openTestWindows(const char *name)
+PrivateWindows openPrivateWindows(const char *name)
 {
-    if (!useTestDisplay())
+    if (!usePrivateDisplay())
         return {0, 0};
     // The toolkit may keep argv for the life of the process.
     static char *argv[2];
