@@ -16,19 +16,14 @@ import time
 from pathlib import Path
 
 XSERVER = Path(__file__).resolve().parents[2] / "xserver"
-sys.path.insert(0, str(XSERVER))
+sys.path[:0] = [str(XSERVER), str(Path(__file__).resolve().parents[1])]
+import design  # noqa: E402
+from design import MAIN_TITLE, ZOOM_TITLE  # noqa: E402,F401
 from xvfb_state import read_state  # noqa: E402
 
 OOVA = os.environ.get("OOVA_BIN", "oova")
-MAIN_TITLE = "Kelmo' OOVA"
-ZOOM_TITLE = "Kelmo' OOVA Centre Zoom"
-
-# The windows as oova asks for them.
-WINDOWS = [
-    # title      x    y  width height
-    (MAIN_TITLE,   0,   0, 1024, 800),
-    (ZOOM_TITLE, 100,   0,  512, 400),
-]
+# The windows as oova must ask for them: (title, x, y, width, height).
+WINDOWS = [(w["title"], w["x"], w["y"], w["width"], w["height"]) for w in design.WINDOWS.values()]
 
 
 # The state file of the server that own_server() started, while it runs.
