@@ -109,7 +109,7 @@ Tone classify(Pixel p)
         return p.b > p.g + 8 ? Magenta : Red;
     if (p.b >= p.r + 40 && p.b >= p.g + 40)
         return Blue;
-    // Grey, tinged pink by the specular colour (1.0, 0.8, 1.0) as it brightens.
+    // Grey, tinged pink by the teapots' specular colour as it brightens.
     if (std::abs(p.r - p.b) <= 4 && p.r >= p.g && p.r < p.g + 40 && p.r < 200)
         return Grey;
     return Other;
