@@ -18,6 +18,7 @@
 #include "app/views.h"
 #include "design.h"
 #include "draw/word.h"
+#include "glyph_tables.h"
 #include "scene/scene.h"
 #include "private_display.h"
 
@@ -58,20 +59,10 @@ enum Tone { Background, White, Highlight, Red, Magenta, Blue, Grey, Other };
 const Tone tones[] = {Red, Magenta, Blue, Grey};
 static_assert(std::size(tones) == std::size(design::letters));
 
-// The program's table of each glyph's teapots.
-const struct {
-    char glyph;
-    const GlyphOffset *begin, *end;
-} glyphTables[] = {
-    {'O', std::begin(glyphO), std::end(glyphO)},
-    {'V', std::begin(glyphV), std::end(glyphV)},
-    {'A', std::begin(glyphA), std::end(glyphA)},
-};
-
-const auto &glyphTable(char glyph)
+const GlyphTable &glyphTable(char letter)
 {
     return *std::find_if(std::begin(glyphTables), std::end(glyphTables),
-                         [glyph](const auto &table) { return table.glyph == glyph; });
+                         [letter](const GlyphTable &table) { return table.letter == letter; });
 }
 
 Colour colour(const float (&rgb)[3])
@@ -381,7 +372,7 @@ TEST_F(MainView, EachTeapotShowsItsLettersColourWhereItStands)
     const Image image = mainPass();
     for (std::size_t l = 0; l < std::size(design::letters); ++l) {
         const design::Letter &letter = design::letters[l];
-        const auto &glyph = glyphTable(letter.glyph);
+        const GlyphTable &glyph = glyphTable(letter.glyph);
         for (const GlyphOffset *at = glyph.begin; at != glyph.end; ++at) {
             const float x = letter.origin[0] + at->dx, y = letter.origin[1] + at->dy;
             SCOPED_TRACE(::testing::Message()
