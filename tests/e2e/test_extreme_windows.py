@@ -7,8 +7,9 @@ import tempfile
 import unittest
 
 import harness
+from design import WINDOWS
 
-START = (1024, 800)
+START = (WINDOWS["main"]["width"], WINDOWS["main"]["height"])
 SIZES = [(1, 1), (2000, 20), (20, 1500), START] * 3
 
 

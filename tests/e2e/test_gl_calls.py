@@ -3,37 +3,54 @@
 set-up, the order of each view's frame, the HUD's strings and its font block,
 and the zoom view following the shared state after keys and clicks.
 
+Where oova calls freeglut or GLU (the teapot, the camera, the buffer swap,
+the stroke characters), the test expects what the installed library issues
+for that call, learned from a trace of oova_library_calls making it.
+
 Traces grow fast (tens of MB a second), so each class records one short run
 into a temporary directory and every test of the class reads that one trace.
 """
 import functools
+import hashlib
 import json
 import math
 import os
+import re
 import subprocess
 import tempfile
 import time
 import unittest
+from pathlib import Path
 
 import harness
+from design import CLEAR_COLOUR, HUD, HUD_START_LINES, LETTERS, LIGHT, ORTHO, TEAPOT
 
 GLYPH_TABLES = os.environ.get("OOVA_GLYPH_TABLES", "oova_glyph_tables")
+LIBRARY_CALLS = os.environ.get("OOVA_LIBRARY_CALLS", "oova_library_calls")
 
-# The word's letters in drawing order: glyph, origin, ambient and diffuse.
-LAYOUT = [
-    ("O", -155, 50, (1.0, 0.0, 0.0), (0.6, 0.2, 0.0)),
-    ("O",  -75, 50, (1.0, 0.0, 0.8), (0.6, 0.2, 0.0)),
-    ("V",    0, 50, (0.0, 0.0, 1.0), (0.0, 0.2, 0.7)),
-    ("A",   75, 50, (0.6, 0.6, 0.6), (0.2, 0.2, 0.2)),
-]
+# The scene's axes before any key.
 SPIN_AXIS = (0.0, 1.0, 0.0)
 WORD_AXIS = (0.3, 0.3, 1.0)
 
-UPPER_START = "rotate teaz : 0.0   rotate teax : 0.0   rotate teay : 1.0     zoom :   1"
-LOWER_START = "Xpos :   0 Ypos :   0        rotOOVAx : 0.3  rotOOVAy : 0.3  rotOOVAz : 1.0"
-LOWER_X1 = "Xpos :   1 Ypos :   0        rotOOVAx : 0.3  rotOOVAy : 0.3  rotOOVAz : 1.0"
-UPPER_ZOOM2 = "rotate teaz : 0.0   rotate teax : 0.0   rotate teay : 1.0     zoom :   2"
-UPPER_ZOOM3 = "rotate teaz : 0.0   rotate teax : 0.0   rotate teay : 1.0     zoom :   3"
+
+def hud_line(line, **fields):
+    """HUD line 0 or 1 as it starts, with each named field (zoom=..., Xpos=...)
+    showing the given text in place of its start value."""
+    text = HUD_START_LINES[line]
+    for label, shown in fields.items():
+        text = re.sub(rf"(?<={label} : ) *\S+", shown, text, count=1)
+    return text
+
+
+UPPER_START, LOWER_START = HUD_START_LINES
+LOWER_X1 = hud_line(1, Xpos="%3.0f" % 1)
+UPPER_ZOOM2 = hud_line(0, zoom="%3.0f" % 2)
+UPPER_ZOOM3 = hud_line(0, zoom="%3.0f" % 3)
+
+# The HUD's font block: list names for every byte, lists compiled for every
+# code but the last.
+FONT_LISTS = 256
+FONT_CODES = 255
 
 # Enough of the trace for the first two frames of each window, font included.
 FIRST_CALLS = 8000
@@ -50,32 +67,59 @@ def glyph_offsets():
     return {letter: [(float(dx), float(dy)) for dx, dy in offsets] for letter, offsets in tables.items()}
 
 
-def lookat_matrix(eye, centre, up):
-    """The rotation gluLookAt multiplies in, column-major as glMultMatrixf takes it."""
-    def normal(v):
-        n = math.sqrt(sum(c * c for c in v))
-        return [c / n for c in v]
+def meaning(call, blob_dir):
+    """A recorded call's arguments by name, as expected calls give them: a
+    blob as the digest of its bytes, and no client address, which differs
+    from run to run."""
+    result = {}
+    for name, value in harness.arguments(call).items():
+        if isinstance(value, str) and re.fullmatch(r"0x[0-9a-f]+", value):
+            continue
+        if isinstance(value, str) and value.startswith("blob("):
+            blob = re.fullmatch(r'blob\("([^"]+)"\)', value).group(1)
+            value = "sha256:" + hashlib.sha256((Path(blob_dir) / blob).read_bytes()).hexdigest()
+        result[name] = value
+    return result
 
-    def cross(a, b):
-        return [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]]
 
-    f = normal([c - e for c, e in zip(centre, eye)])
-    s = normal(cross(f, up))
-    u = cross(s, f)
-    return [s[0], u[0], -f[0], 0, s[1], u[1], -f[1], 0, s[2], u[2], -f[2], 0, 0, 0, 0, 1]
+@functools.cache
+def library_calls():
+    """What the installed freeglut and GLU issue for each call oova makes of
+    them, learned by tracing oova_library_calls as oova is traced:
+    {"teapot": calls, "camera": calls, "swap": calls, ("stroke", code): calls},
+    each call a (name, arguments) pair."""
+    with tempfile.TemporaryDirectory() as tmp:
+        trace = os.path.join(tmp, "library.trace")
+        names = subprocess.run([*harness.traced(trace), LIBRARY_CALLS],
+                               env=harness.test_environment(), stdin=subprocess.DEVNULL,
+                               capture_output=True, text=True, check=True, timeout=60).stdout
+        blocks = {}
+        for line in names.splitlines():
+            number, name, *code = line.split()
+            blocks[int(number)] = (name, int(code[0])) if code else name
+        learned, block = {}, None
+        for call in harness.calls(trace, 0, 10**9, blob_dir=tmp):
+            if call.name == "glPassThrough":
+                block = blocks[int(harness.arguments(call)["token"])]
+                learned[block] = []
+            elif block is not None:
+                learned[block].append((call.name, meaning(call, tmp)))
+    if "end" not in learned:
+        raise RuntimeError(f"the trace of {LIBRARY_CALLS} stops before its last block")
+    return learned
 
 
 # What each window sets up first in its own context. Light 0 is placed while
 # the modelview is still the identity, so it stays fixed relative to the eye.
 SETUP = [
-    ("glLightfv", {"light": "GL_LIGHT0", "pname": "GL_DIFFUSE", "params": [0.7, 0.7, 0.7, 1]}),
+    ("glLightfv", {"light": "GL_LIGHT0", "pname": "GL_DIFFUSE", "params": LIGHT["diffuse"]}),
     ("glEnable", {"cap": "GL_LIGHTING"}),
     ("glEnable", {"cap": "GL_LIGHT0"}),
-    ("glLightfv", {"light": "GL_LIGHT0", "pname": "GL_POSITION", "params": [0, 3, 100, 0]}),
+    ("glLightfv", {"light": "GL_LIGHT0", "pname": "GL_POSITION", "params": LIGHT["position"]}),
     ("glShadeModel", {"mode": "GL_SMOOTH"}),
     ("glEnable", {"cap": "GL_DEPTH_TEST"}),
     ("glEnable", {"cap": "GL_NORMALIZE"}),
-    ("glClearColor", {"red": 0.3, "green": 0.3, "blue": 0.5, "alpha": 0}),
+    ("glClearColor", dict(zip(("red", "green", "blue", "alpha"), CLEAR_COLOUR))),
 ]
 
 
@@ -83,12 +127,10 @@ def projection_and_camera():
     return [
         ("glMatrixMode", {"mode": "GL_PROJECTION"}),
         ("glLoadIdentity", {}),
-        ("glOrtho", {"left": -200, "right": 200, "bottom": -200, "top": 200,
-                     "zNear": -200, "zFar": 500}),
+        ("glOrtho", dict(zip(("left", "right", "bottom", "top", "zNear", "zFar"), ORTHO))),
         ("glMatrixMode", {"mode": "GL_MODELVIEW"}),
         ("glLoadIdentity", {}),
-        ("glMultMatrixf", {"m": lookat_matrix((0, 0, 100), (0, 0.25, 0), (0, 1, 0))}),
-        ("glTranslated", {"x": 0, "y": 0, "z": -100}),
+        *library_calls()["camera"],
         ("glClear", {"mask": {"GL_COLOR_BUFFER_BIT", "GL_DEPTH_BUFFER_BIT"}}),
     ]
 
@@ -97,57 +139,41 @@ def rotation(angle, axis):
     return ("glRotatef", {"angle": angle, "x": axis[0], "y": axis[1], "z": axis[2]})
 
 
-# What glutSolidTeapot issues: one indexed draw of its vertex arrays.
-TEAPOT = [
-    ("glEnableClientState", {"array": "GL_VERTEX_ARRAY"}),
-    ("glEnableClientState", {"array": "GL_NORMAL_ARRAY"}),
-    ("glEnableClientState", {"array": "GL_TEXTURE_COORD_ARRAY"}),
-    ("glTexCoordPointer", {"size": 2, "type": "GL_FLOAT"}),
-    ("glNormalPointer", {"type": "GL_FLOAT"}),
-    ("glVertexPointer", {"size": 3, "type": "GL_FLOAT"}),
-    ("glDrawElements", {"mode": "GL_TRIANGLES", "count": 9408, "type": "GL_UNSIGNED_SHORT"}),
-    ("glDisableClientState", {"array": "GL_VERTEX_ARRAY"}),
-    ("glDisableClientState", {"array": "GL_NORMAL_ARRAY"}),
-    ("glDisableClientState", {"array": "GL_TEXTURE_COORD_ARRAY"}),
-]
-
-
 def word(spin):
     glyphs = glyph_offsets()
+    material = [("GL_SPECULAR", TEAPOT["specular"]), ("GL_SHININESS", TEAPOT["shininess"])]
     expected = []
-    for glyph, x, y, ambient, diffuse in LAYOUT:
-        for dx, dy in glyphs[glyph]:
+    for letter in LETTERS:
+        x, y = letter["origin"]
+        colours = [("GL_AMBIENT", [*letter["ambient"], 1]), ("GL_DIFFUSE", [*letter["diffuse"], 1])]
+        for dx, dy in glyphs[letter["glyph"]]:
             expected += [
                 ("glPushMatrix", {}),
                 ("glTranslatef", {"x": x + dx, "y": y + dy, "z": 0}),
-                ("glMaterialfv", {"face": "GL_FRONT", "pname": "GL_AMBIENT",
-                                  "params": [*ambient, 1]}),
-                ("glMaterialfv", {"face": "GL_FRONT", "pname": "GL_DIFFUSE",
-                                  "params": [*diffuse, 1]}),
-                ("glMaterialfv", {"face": "GL_FRONT", "pname": "GL_SPECULAR",
-                                  "params": [1, 0.8, 1, 1]}),
-                ("glMaterialfv", {"face": "GL_FRONT", "pname": "GL_SHININESS", "params": 10}),
+                *(("glMaterialfv", {"face": "GL_FRONT", "pname": pname, "params": params})
+                  for pname, params in colours + material),
                 rotation(spin, SPIN_AXIS),
-                *TEAPOT,
+                *library_calls()["teapot"],
                 ("glPopMatrix", {}),
             ]
     return expected
 
 
 def swap(drawable):
-    """glutSwapBuffers: a flush, then the swap of the window's buffers."""
-    return [("glFlush", {}), ("glXSwapBuffers", {"drawable": drawable})]
+    """glutSwapBuffers, which ends in the swap of the window's buffers."""
+    return [(name, {**args, "drawable": drawable} if "drawable" in args else args)
+            for name, args in library_calls()["swap"]]
 
 
 def main_frame(spin, word_angle, list_base, drawable):
     hud = []
-    for y, length in ((-185, 72), (-195, 75)):
+    for place, text in zip(HUD["placements"], HUD_START_LINES):
         hud += [
             ("glPushMatrix", {}),
-            ("glTranslatef", {"x": -195, "y": y, "z": 10}),
-            ("glScalef", {"x": 0.04, "y": 0.04, "z": 1}),
+            ("glTranslatef", dict(zip("xyz", place))),
+            ("glScalef", dict(zip("xyz", HUD["scale"]))),
             ("glListBase", {"base": list_base}),
-            ("glCallLists", {"n": length, "type": "GL_UNSIGNED_BYTE"}),
+            ("glCallLists", {"n": len(text), "type": "GL_UNSIGNED_BYTE"}),
             ("glPopMatrix", {}),
         ]
     return [
@@ -247,15 +273,13 @@ class CallOrderTest(unittest.TestCase):
                 time.sleep(0.05)
 
         cls.main, cls.zoom, _ = record(trace, let_frames_pass)
-        cls.calls = harness.calls(trace, 0, FIRST_CALLS)
+        cls.calls = harness.calls(trace, 0, FIRST_CALLS, blob_dir=cls.tmp.name)
         cls.frames = harness.frames(cls.calls)
         cls.main_frames = [f for d, f in cls.frames if d == cls.main]
-        cls.hud = harness.calls(trace, 0, FIRST_CALLS, grep="^glCallLists$",
-                                blob_dir=cls.tmp.name)
 
     def assertCalls(self, actual, expected):
         for i, (call, (name, args)) in enumerate(zip(actual, expected)):
-            values = harness.arguments(call)
+            values = meaning(call, self.tmp.name)
             wrong = [k for k, v in args.items() if not same_value(values.get(k), v)]
             if call.name != name or wrong:
                 self.fail(f"call {i} is {call!r}, expected {name} with {args}")
@@ -294,8 +318,20 @@ class CallOrderTest(unittest.TestCase):
         self.assertCalls(drawing(self.frames[at][1]),
                          zoom_frame(1, spin + 2, word_angle, self.zoom))
 
+    def test_the_first_frame_compiles_each_character_of_the_mono_stroke_font(self):
+        _, font = split_font_block(drawing(self.main_frames[0]))
+        self.assertTrue(font, "the first frame builds no font block")
+        base = int(font[0].result)
+        strokes = [call for code in range(FONT_CODES) for call in [
+            ("glNewList", {"list": base + code, "mode": "GL_COMPILE"}),
+            *library_calls()[("stroke", code)],
+            ("glEndList", {}),
+        ]]
+        self.assertCalls(font, [("glGenLists", {"range": FONT_LISTS}), *strokes])
+
     def test_the_hud_shows_the_start_lines(self):
-        texts = [harness.blob_text(c, self.tmp.name) for c in self.hud]
+        texts = [harness.blob_text(c, self.tmp.name) for c in self.calls
+                 if c.name == "glCallLists"]
         self.assertGreaterEqual(len(texts), 4)
         self.assertEqual(texts[:4], [UPPER_START, LOWER_START] * 2)
 
@@ -397,10 +433,10 @@ class AfterInputTest(unittest.TestCase):
                 if c.name in ("glGenLists", "glNewList")]
         generated = [c for c, _ in made if c.name == "glGenLists"]
         self.assertEqual(len(generated), 1)
-        self.assertEqual(harness.arguments(generated[0])["range"], 256)
+        self.assertEqual(harness.arguments(generated[0])["range"], FONT_LISTS)
         base = int(generated[0].result)
         compiled = [harness.arguments(c) for c, _ in made if c.name == "glNewList"]
-        self.assertEqual([a["list"] for a in compiled], [base + code for code in range(255)])
+        self.assertEqual([a["list"] for a in compiled], [base + code for code in range(FONT_CODES)])
         self.assertEqual({a["mode"] for a in compiled}, {"GL_COMPILE"})
         self.assertEqual({d for _, d in made}, {self.main})
 

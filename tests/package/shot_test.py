@@ -5,15 +5,20 @@ the word drawn over the clear colour and the status overlay in the main one,
 and every icon's drawing filling its square about the middle."""
 import os
 import subprocess
+import sys
 import tempfile
 import unittest
+from pathlib import Path
 
 from icons import ICON_SIZES
 
+sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
+from design import CLEAR_COLOUR, WINDOWS  # noqa: E402
+
 SHOT = os.environ["OOVA_SHOT"]
-CLEAR = (77, 77, 128)  # the clear colour 0.3, 0.3, 0.5 in bytes
+CLEAR = tuple(round(c * 255) for c in CLEAR_COLOUR[:3])  # the clear colour in bytes
 TOLERANCE = 4
-ICON_SIDE = 400  # drawn in a square of the zoom window's height
+ICON_SIDE = WINDOWS["zoom"]["height"]  # drawn in a square of the zoom window's height
 
 
 def read_ppm(path):
@@ -59,7 +64,7 @@ class Shot(unittest.TestCase):
 
     def test_each_picture_has_its_window_size(self):
         sizes = {name: p[:2] for name, p in self.pictures.items()}
-        self.assertEqual(sizes, {"main": (1024, 800), "zoom": (512, 400),
+        self.assertEqual(sizes, {**{name: (w["width"], w["height"]) for name, w in WINDOWS.items()},
                                  **{name: (ICON_SIDE, ICON_SIDE) for name in self.icons}})
 
     def test_word_drawn_over_the_clear_colour(self):

@@ -7,8 +7,10 @@
 #include <GL/freeglut.h>
 
 #include <cmath>
+#include <cstring>
 #include <sstream>
 
+#include "design.h"
 #include "draw/hud.h"
 #include "private_display.h"
 
@@ -46,9 +48,12 @@ TEST(HudFont, EveryPrintableCharacterAdvancesAsFarAsInTheMonoStrokeFont)
     }
     EXPECT_EQ(otherwise.str(), "") << "characters that do not move the origin by (" << mono
                                    << ", 0)";
-    // A whole line's worth moves as far as its characters one by one.
-    const Move line = origin("rotate teaz : 0.0");
-    EXPECT_NEAR(line.x, 17 * mono, 1e-3);
+    // A whole line moves as far as its characters one by one, give or take
+    // the rounding of each step of the single-precision matrix.
+    const char *text = design::hudStartLines[0];
+    const double width = double(std::strlen(text)) * mono;
+    const Move line = origin(text);
+    EXPECT_NEAR(line.x, width, 1e-5 * width);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

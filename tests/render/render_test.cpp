@@ -7,6 +7,7 @@
 #include <GL/freeglut.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -15,7 +16,9 @@
 #include <vector>
 
 #include "app/views.h"
+#include "design.h"
 #include "draw/word.h"
+#include "glyph_tables.h"
 #include "scene/scene.h"
 #include "private_display.h"
 
@@ -52,19 +55,24 @@ Image readBackBuffer(int width, int height)
 // and diffuse light alone leave every letter's weakest channel below 70.
 enum Tone { Background, White, Highlight, Red, Magenta, Blue, Grey, Other };
 
-// Each letter's material, as the word is designed, and the tone it shows,
-// in layout order.
-struct LetterLook {
-    Tone tone;
-    Colour ambient, diffuse;
-};
-const LetterLook letters[] = {
-    // tone      ambient              diffuse
-    {Red,     {1.0f, 0.0f, 0.0f}, {0.6f, 0.2f, 0.0f}},
-    {Magenta, {1.0f, 0.0f, 0.8f}, {0.6f, 0.2f, 0.0f}},
-    {Blue,    {0.0f, 0.0f, 1.0f}, {0.0f, 0.2f, 0.7f}},
-    {Grey,    {0.6f, 0.6f, 0.6f}, {0.2f, 0.2f, 0.2f}},
-};
+// The tone each letter of the word shows, in layout order.
+const Tone tones[] = {Red, Magenta, Blue, Grey};
+static_assert(std::size(tones) == std::size(design::letters));
+
+const GlyphTable &glyphTable(char letter)
+{
+    return *std::find_if(std::begin(glyphTables), std::end(glyphTables),
+                         [letter](const GlyphTable &table) { return table.letter == letter; });
+}
+
+Colour colour(const float (&rgb)[3])
+{
+    return {rgb[0], rgb[1], rgb[2]};
+}
+
+// The edges of what both views show, in view units.
+constexpr double viewLeft = design::ortho[0], viewRight = design::ortho[1];
+constexpr double viewBottom = design::ortho[2], viewTop = design::ortho[3];
 
 bool near(Pixel p, float r, float g, float b)
 {
@@ -79,7 +87,7 @@ float dot(Colour a, Colour b)
 
 Tone classify(Pixel p)
 {
-    if (near(p, 0.3f, 0.3f, 0.5f))
+    if (near(p, design::clearColour[0], design::clearColour[1], design::clearColour[2]))
         return Background;
     const int weakest = std::min({p.r, p.g, p.b});
     if (weakest >= 230)
@@ -92,7 +100,7 @@ Tone classify(Pixel p)
         return p.b > p.g + 8 ? Magenta : Red;
     if (p.b >= p.r + 40 && p.b >= p.g + 40)
         return Blue;
-    // Grey, tinged pink by the specular colour (1.0, 0.8, 1.0) as it brightens.
+    // Grey, tinged pink by the teapots' specular colour as it brightens.
     if (std::abs(p.r - p.b) <= 4 && p.r >= p.g && p.r < p.g + 40 && p.r < 200)
         return Grey;
     return Other;
@@ -146,26 +154,26 @@ Footprint footprint(const Image &image, Tone tone)
     return footprint(image, tone, {0, 0, image.width, image.height});
 }
 
-// View units to pixels: the views show -viewSize/2 to viewSize/2 across the
-// whole window in both directions.
+// View units to pixels and back: the views show their orthographic volume
+// across the whole window in both directions.
 double pixelX(const Image &image, double x)
 {
-    return (x / viewSize + 0.5) * image.width;
+    return (x - viewLeft) / (viewRight - viewLeft) * image.width;
 }
 
 double pixelY(const Image &image, double y)
 {
-    return (y / viewSize + 0.5) * image.height;
+    return (y - viewBottom) / (viewTop - viewBottom) * image.height;
 }
 
 double viewX(const Image &image, double x)
 {
-    return (x / image.width - 0.5) * viewSize;
+    return viewLeft + x / image.width * (viewRight - viewLeft);
 }
 
 double viewY(const Image &image, double y)
 {
-    return (y / image.height - 0.5) * viewSize;
+    return viewBottom + y / image.height * (viewTop - viewBottom);
 }
 
 // The smallest box that holds every pixel of box not showing the background.
@@ -219,6 +227,36 @@ void expectSameShare(const Footprint &a, const Image &ia, const Footprint &b, co
     EXPECT_NEAR(b.spreadY() / ib.height, spreadY, 0.02 * spreadY);
     const double share = double(a.count) / (double(ia.width) * ia.height);
     EXPECT_NEAR(double(b.count) / (double(ib.width) * ib.height), share, 0.1 * share);
+}
+
+// The matrix of gluLookAt(eye, centre, up), column by column: the turn that
+// brings the line of sight onto -z and up into the y-z plane, after moving
+// the eye to the origin.
+void lookAt(const double (&eye)[3], const double (&centre)[3], const double (&up)[3],
+            double (&m)[16])
+{
+    const auto unit = [](double x, double y, double z) {
+        const double length = std::sqrt(x * x + y * y + z * z);
+        return std::array<double, 3>{x / length, y / length, z / length};
+    };
+    const auto cross = [](const std::array<double, 3> &a, const std::array<double, 3> &b) {
+        return std::array<double, 3>{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
+                                     a[0] * b[1] - a[1] * b[0]};
+    };
+    const auto f = unit(centre[0] - eye[0], centre[1] - eye[1], centre[2] - eye[2]);
+    const auto side = cross(f, unit(up[0], up[1], up[2]));
+    const auto s = unit(side[0], side[1], side[2]);
+    const auto u = cross(s, f);
+    for (int i = 0; i < 3; ++i) {
+        m[4 * i] = s[std::size_t(i)];
+        m[4 * i + 1] = u[std::size_t(i)];
+        m[4 * i + 2] = -f[std::size_t(i)];
+        m[4 * i + 3] = 0;
+    }
+    m[12] = -(s[0] * eye[0] + s[1] * eye[1] + s[2] * eye[2]);
+    m[13] = -(u[0] * eye[0] + u[1] * eye[1] + u[2] * eye[2]);
+    m[14] = f[0] * eye[0] + f[1] * eye[1] + f[2] * eye[2];
+    m[15] = 1;
 }
 
 int mainWindow = 0, zoomWindow = 0;
@@ -279,14 +317,16 @@ protected:
         scene.teaAngle = 0.0f;
     }
 
-    static Image mainPass(int width = mainWidth, int height = mainHeight)
+    static Image mainPass(int width = design::mainWindow.width,
+                          int height = design::mainWindow.height)
     {
         showWindow(mainWindow, width, height);
         drawMainView();
         return readBackBuffer(width, height);
     }
 
-    static Image zoomPass(int width = zoomWidth, int height = zoomHeight)
+    static Image zoomPass(int width = design::zoomWindow.width,
+                          int height = design::zoomWindow.height)
     {
         showWindow(zoomWindow, width, height);
         drawZoomView();
@@ -301,7 +341,7 @@ using ZoomView = Render;
 // Rows of the main view that hold the word, above the status lines.
 Box wordRows(const Image &image)
 {
-    return viewBox(image, -200, -150, 200, 200);
+    return viewBox(image, viewLeft, -150, viewRight, viewTop);
 }
 
 TEST_F(MainView, BackgroundIsTheClearColourAwayFromTheWord)
@@ -311,10 +351,10 @@ TEST_F(MainView, BackgroundIsTheClearColourAwayFromTheWord)
     // Above and below the word, and left and right of it; the status lines
     // sit lower still.
     const Box empty[] = {
-        viewBox(image, -200,   70,  200,  200),
-        viewBox(image, -200, -170,  200,  -70),
-        viewBox(image, -200,  -70, -175,   70),
-        viewBox(image,  150,  -70,  200,   70),
+        viewBox(image, viewLeft,   70, viewRight, viewTop),
+        viewBox(image, viewLeft, -170, viewRight,     -70),
+        viewBox(image, viewLeft,  -70,      -175,      70),
+        viewBox(image,      150,  -70, viewRight,      70),
     };
     for (const Box &box : empty) {
         SCOPED_TRACE(::testing::Message() << "pixels " << box.left << ".." << box.right << " x "
@@ -330,24 +370,18 @@ TEST_F(MainView, EachTeapotShowsItsLettersColourWhereItStands)
 {
     standStill();
     const Image image = mainPass();
-    const struct {
-        const GlyphOffset *begin, *end;
-    } glyphs[] = {
-        {std::begin(glyphO), std::end(glyphO)},
-        {std::begin(glyphO), std::end(glyphO)},
-        {std::begin(glyphV), std::end(glyphV)},
-        {std::begin(glyphA), std::end(glyphA)},
-    };
-    for (std::size_t l = 0; l < std::size(word); ++l) {
-        for (const GlyphOffset *at = glyphs[l].begin; at != glyphs[l].end; ++at) {
-            const float x = word[l].x + at->dx, y = word[l].y + at->dy;
+    for (std::size_t l = 0; l < std::size(design::letters); ++l) {
+        const design::Letter &letter = design::letters[l];
+        const GlyphTable &glyph = glyphTable(letter.glyph);
+        for (const GlyphOffset *at = glyph.begin; at != glyph.end; ++at) {
+            const float x = letter.origin[0] + at->dx, y = letter.origin[1] + at->dy;
             SCOPED_TRACE(::testing::Message()
                          << "letter " << l + 1 << " teapot at " << x << ", " << y);
             // The middle of the teapot's body: 16 x 8 units.
             const Box body = viewBox(image, x - 8, y - 4, x + 8, y + 4);
             const long pixels = long(body.right - body.left) * (body.top - body.bottom);
-            for (std::size_t other = 0; other < std::size(letters); ++other) {
-                const long count = footprint(image, letters[other].tone, body).count;
+            for (std::size_t other = 0; other < std::size(tones); ++other) {
+                const long count = footprint(image, tones[other], body).count;
                 if (other == l)
                     EXPECT_GE(count, pixels / 2);
                 else
@@ -358,8 +392,8 @@ TEST_F(MainView, EachTeapotShowsItsLettersColourWhereItStands)
 }
 
 // Light 0 and the materials. Every lit colour is the global ambient light
-// (0.2) times the letter's ambient colour, plus light 0's diffuse times the
-// letter's diffuse colour, plus the specular colour (1.0, 0.8, 1.0), the
+// (OpenGL's 0.2) times the letter's ambient colour, plus light 0's diffuse
+// times the letter's diffuse colour, plus the teapots' specular colour, the
 // last two each scaled by how the surface faces the light. So where the
 // light grazes a teapot only the ambient part is left, away from the
 // highlights every pixel lies in the plane of that sum, and the highlights
@@ -368,14 +402,14 @@ TEST_F(MainView, TeapotsAreLitByLightZeroInTheirLettersMaterial)
 {
     standStill();
     const Image image = mainPass();
-    const Colour specular = {1.0f, 0.8f, 1.0f};
-    for (std::size_t l = 0; l < std::size(word); ++l) {
+    const Colour specular = {design::specular[0], design::specular[1], design::specular[2]};
+    for (std::size_t l = 0; l < std::size(design::letters); ++l) {
         SCOPED_TRACE(::testing::Message() << "letter " << l + 1);
-        const LetterLook &look = letters[l];
-        const Box letter = viewBox(image, word[l].x - 5, word[l].y - 105, word[l].x + 55,
-                                   word[l].y + 5);
-        const Colour &a = look.ambient, &d = look.diffuse;
-        const Footprint f = footprint(image, look.tone, letter);
+        const design::Letter &look = design::letters[l];
+        const float x = look.origin[0], y = look.origin[1];
+        const Box letter = viewBox(image, x - 5, y - 105, x + 55, y + 5);
+        const Colour a = colour(look.ambient), d = colour(look.diffuse);
+        const Footprint f = footprint(image, tones[l], letter);
         EXPECT_TRUE(near(f.darkest, 0.2f * a.r, 0.2f * a.g, 0.2f * a.b))
             << "darkest " << f.darkest.r << " " << f.darkest.g << " " << f.darkest.b;
 
@@ -390,7 +424,7 @@ TEST_F(MainView, TeapotsAreLitByLightZeroInTheirLettersMaterial)
         for (int y = letter.bottom; y < letter.top; ++y) {
             for (int x = letter.left; x < letter.right; ++x) {
                 const Pixel p = image.at(x, y);
-                if (classify(p) != look.tone || std::max({p.r, p.g, p.b}) >= 120)
+                if (classify(p) != tones[l] || std::max({p.r, p.g, p.b}) >= 120)
                     continue;
                 const Colour lit = {p.r / 255.0f - 0.2f * a.r, p.g / 255.0f - 0.2f * a.g,
                                     p.b / 255.0f - 0.2f * a.b};
@@ -406,25 +440,28 @@ TEST_F(MainView, TeapotsAreLitByLightZeroInTheirLettersMaterial)
     }
 }
 
-// Every teapot is freeglut's of size 8: the point of the V, whose teapot
-// stands apart from the rest, covers the pixels of a lone teapot of that size
-// drawn in its place.
-TEST_F(MainView, TeapotsAreOfSizeEight)
+// Every teapot is freeglut's of the designed size: the point of the V, whose
+// teapot stands apart from the rest, covers the pixels of a lone teapot of
+// that size drawn in its place.
+TEST_F(MainView, TeapotsAreOfTheDesignedSize)
 {
     standStill();
     const Image image = mainPass();
+    const design::Letter &v =
+        *std::find_if(std::begin(design::letters), std::end(design::letters),
+                      [](const design::Letter &letter) { return letter.glyph == 'V'; });
     const GlyphOffset point = *std::min_element(
         std::begin(glyphV), std::end(glyphV),
         [](const GlyphOffset &a, const GlyphOffset &b) { return a.dy < b.dy; });
-    const float x = word[2].x + point.dx, y = word[2].y + point.dy;
+    const float x = v.origin[0] + point.dx, y = v.origin[1] + point.dy;
 
     // Placed without the camera, as the main view places the word.
     setProjectionAndCamera();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glTranslatef(x, y, 0.0f);
-    glutSolidTeapot(8.0);
-    const Image lone = readBackBuffer(mainWidth, mainHeight);
+    glutSolidTeapot(design::teapotSize);
+    const Image lone = readBackBuffer(design::mainWindow.width, design::mainWindow.height);
 
     // Up to halfway to the teapots above it, and wide enough for the spout
     // and the handle.
@@ -445,24 +482,18 @@ TEST_F(MainView, TeapotsAreOfSizeEight)
 TEST_F(MainView, LeavesTheOrthographicVolumeAndTheCameraCurrent)
 {
     mainPass();
-    // glOrtho(-200, 200, -200, 200, -200, 500).
+    // The matrix of glOrtho(left, right, bottom, top, near, far), column by
+    // column.
+    const double l = design::ortho[0], r = design::ortho[1], b = design::ortho[2];
+    const double t = design::ortho[3], n = design::ortho[4], f = design::ortho[5];
     const double projection[16] = {
-        2.0 / 400, 0,         0,           0,
-        0,         2.0 / 400, 0,           0,
-        0,         0,         -2.0 / 700,  0,
-        0,         0,         -300.0 / 700, 1,
+        2 / (r - l),        0,                  0,                  0,
+        0,                  2 / (t - b),        0,                  0,
+        0,                  0,                  -2 / (f - n),       0,
+        -(r + l) / (r - l), -(t + b) / (t - b), -(f + n) / (f - n), 1,
     };
-    // gluLookAt from (0, 0, 100) towards (0, 0.25, 0), up (0, 1, 0): a turn
-    // about x by the angle whose tangent is 0.25 / 100, after moving the eye
-    // to the origin.
-    const double d = std::sqrt(100.0 * 100.0 + 0.25 * 0.25);
-    const double c = 100.0 / d, s = 0.25 / d;
-    const double camera[16] = {
-        1, 0,        0,         0,
-        0, c,        -s,        0,
-        0, s,        c,         0,
-        0, -100 * s, -100 * c,  1,
-    };
+    double camera[16];
+    lookAt(design::eye, design::centre, design::up, camera);
     double got[16];
     glGetDoublev(GL_PROJECTION_MATRIX, got);
     for (int i = 0; i < 16; ++i)
@@ -481,10 +512,10 @@ TEST_F(MainView, WideWindowStretchesTheWordToFillIt)
     const Image normal = mainPass();
     standStill();
     const Image wide = mainPass(1600, 400);
-    for (std::size_t l = 0; l < std::size(word); ++l) {
+    for (std::size_t l = 0; l < std::size(tones); ++l) {
         SCOPED_TRACE(::testing::Message() << "letter " << l + 1);
-        expectSameShare(footprint(normal, letters[l].tone, wordRows(normal)), normal,
-                        footprint(wide, letters[l].tone, wordRows(wide)), wide);
+        expectSameShare(footprint(normal, tones[l], wordRows(normal)), normal,
+                        footprint(wide, tones[l], wordRows(wide)), wide);
     }
 }
 
@@ -493,18 +524,20 @@ TEST_F(MainView, WideWindowStretchesTheWordToFillIt)
 TEST_F(Hud, BottomLeftBandHoldsWhiteTextOnBackground)
 {
     const Image image = mainPass();
-    const Box band = viewBox(image, -200, -200, 140, -175);
+    const Box band = viewBox(image, viewLeft, viewBottom, 140, -175);
     const long pixels = long(band.right - band.left) * (band.top - band.bottom);
     const Footprint text = footprint(image, White, band);
     EXPECT_EQ(text.count + footprint(image, Background, band).count, pixels);
-    const Box upper = viewBox(image, -200, -186, 140, -175);
-    const Box lower = viewBox(image, -200, -200, 140, -189);
+    const Box upper = viewBox(image, viewLeft, -186, 140, -175);
+    const Box lower = viewBox(image, viewLeft, viewBottom, 140, -189);
     EXPECT_GE(footprint(image, White, upper).count, 400);
     EXPECT_GE(footprint(image, White, lower).count, 400);
-    EXPECT_NEAR(text.left, pixelX(image, -195), 3);
-    EXPECT_NEAR(text.bottom, pixelY(image, -195 - 1.5), 3);
+    // The lower line starts at its placement; the tails of its y and p reach
+    // about 1.5 units below it.
+    EXPECT_NEAR(text.left, pixelX(image, design::hudPlacements[1][0]), 3);
+    EXPECT_NEAR(text.bottom, pixelY(image, design::hudPlacements[1][1] - 1.5), 3);
     // Between the band and the word nothing is white.
-    EXPECT_EQ(footprint(image, White, viewBox(image, -200, -175, 200, -70)).count, 0);
+    EXPECT_EQ(footprint(image, White, viewBox(image, viewLeft, -175, viewRight, -70)).count, 0);
 }
 
 // The main view's whole-word turn about the spin axis is at angle 0 in both,
@@ -515,13 +548,14 @@ TEST_F(ZoomView, ZoomOneShowsTheWordAsTheMainViewDoes)
     const Image main = mainPass();
     standStill();
     const Image zoom = zoomPass();
-    for (std::size_t l = 0; l < std::size(word); ++l) {
+    for (std::size_t l = 0; l < std::size(tones); ++l) {
         SCOPED_TRACE(::testing::Message() << "letter " << l + 1);
-        expectSameShare(footprint(main, letters[l].tone, wordRows(main)), main,
-                        footprint(zoom, letters[l].tone), zoom);
+        expectSameShare(footprint(main, tones[l], wordRows(main)), main,
+                        footprint(zoom, tones[l]), zoom);
     }
     // Nothing follows the word: no status lines here.
-    EXPECT_EQ(footprint(zoom, White, viewBox(zoom, -200, -200, 200, -175)).count, 0);
+    const Box band = viewBox(zoom, viewLeft, viewBottom, viewRight, -175);
+    EXPECT_EQ(footprint(zoom, White, band).count, 0);
 }
 
 // Scale first, then move: the word's offset is magnified with it, and the
@@ -543,10 +577,10 @@ TEST_F(ZoomView, MagnifiesTheMovedWordAboutTheSceneOrigin)
         scene.Xpos = c.x;
         scene.Ypos = c.y;
         const Image image = zoomPass();
-        for (std::size_t l = 0; l < std::size(word); ++l) {
+        for (std::size_t l = 0; l < std::size(tones); ++l) {
             SCOPED_TRACE(::testing::Message() << "letter " << l + 1);
-            const Footprint r = footprint(reference, letters[l].tone);
-            const Footprint z = footprint(image, letters[l].tone);
+            const Footprint r = footprint(reference, tones[l]);
+            const Footprint z = footprint(image, tones[l]);
             ASSERT_GT(z.count, 0);
             const double x = c.zoom * (viewX(reference, r.centreX()) + c.x);
             const double y = c.zoom * (viewY(reference, r.centreY()) + c.y);
@@ -583,7 +617,7 @@ TEST_F(ZoomView, FrozenWordChangesOnlyByTheTeapotsSpin)
     scene.wordFrozen = 1;
     scene.wordAngle = 30.0f;
     const Image before = zoomPass();
-    showWindow(mainWindow, mainWidth, mainHeight);
+    showWindow(mainWindow, design::mainWindow.width, design::mainWindow.height);
     for (int frame = 0; frame < 45; ++frame)
         drawMainView();
     ASSERT_EQ(scene.teaAngle, 90.0f);
@@ -593,10 +627,10 @@ TEST_F(ZoomView, FrozenWordChangesOnlyByTheTeapotsSpin)
     const long wordPixels =
         long(before.width) * before.height - footprint(before, Background).count;
     EXPECT_GE(changedPixels(before, after), wordPixels / 10);
-    for (std::size_t l = 0; l < std::size(word); ++l) {
+    for (std::size_t l = 0; l < std::size(tones); ++l) {
         SCOPED_TRACE(::testing::Message() << "letter " << l + 1);
-        const Footprint a = footprint(before, letters[l].tone);
-        const Footprint b = footprint(after, letters[l].tone);
+        const Footprint a = footprint(before, tones[l]);
+        const Footprint b = footprint(after, tones[l]);
         ASSERT_GT(b.count, 0);
         EXPECT_NEAR(b.centreX(), a.centreX(), 2.0);
         EXPECT_NEAR(b.centreY(), a.centreY(), 2.0);

@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "design.h"
 #include "draw/hud.h"
 #include "input/controls.h"
 #include "scene/scene.h"
@@ -32,16 +33,21 @@ float zoomAfter(unsigned char key, int n)
     return zoom;
 }
 
-const char *const startUpper =
-    "rotate teaz : 0.0   rotate teax : 0.0   rotate teay : 1.0     zoom :   1";
-const char *const startLower =
-    "Xpos :   0 Ypos :   0        rotOOVAx : 0.3  rotOOVAy : 0.3  rotOOVAz : 1.0";
+// A HUD line with the field labelled label showing shown in place of what it
+// showed.
+std::string withField(std::string text, const char *label, const std::string &shown)
+{
+    const std::string key = std::string(label) + " : ";
+    const std::size_t at = text.find(key);
+    if (at == std::string::npos)
+        return "no field " + key;
+    const std::size_t from = at + key.size();
+    const std::size_t end = text.find(' ', text.find_first_not_of(' ', from));
+    return text.replace(from, end == std::string::npos ? end : end - from, shown);
+}
 
 TEST(HudLine, ShowsEachStateAsTheExactText)
 {
-    ASSERT_EQ(std::strlen(startUpper), 72u);
-    ASSERT_EQ(std::strlen(startLower), 75u);
-
     const float zoomOneF = zoomAfter('f', 1);
     const float zoomTenR = zoomAfter('r', 10);
     ASSERT_GT(zoomOneF, 1.0f);
@@ -51,45 +57,49 @@ TEST(HudLine, ShowsEachStateAsTheExactText)
         float SceneState::*field;
         float value;
         int line;
-        const char *text;
+        const char *label, *shown;
     };
-    // Each case changes one field of the start state. The x.x5 values other
-    // than x.25 and x.75 are not floats: their nearest float lies on one side
-    // of the half-way point and must round that way.
+    // Each case changes one field of the start state, and the line shows it
+    // in that field. The x.x5 values other than x.25 and x.75 are not floats:
+    // their nearest float lies on one side of the half-way point and must
+    // round that way.
     const Case cases[] = {
-        {nullptr,                0.0f,        0, startUpper},
-        {nullptr,                0.0f,        1, startLower},
-        {&SceneState::zoom,      zoomOneF,    0, "rotate teaz : 0.0   rotate teax : 0.0   rotate teay : 1.0     zoom :   1"},
-        {&SceneState::zoom,      0.5f,        0, "rotate teaz : 0.0   rotate teax : 0.0   rotate teay : 1.0     zoom :   1"},
-        {&SceneState::zoom,      -0.5f,       0, "rotate teaz : 0.0   rotate teax : 0.0   rotate teay : 1.0     zoom :  -1"},
-        {&SceneState::zoom,      1.5f,        0, "rotate teaz : 0.0   rotate teax : 0.0   rotate teay : 1.0     zoom :   2"},
-        {&SceneState::zoom,      2.5f,        0, "rotate teaz : 0.0   rotate teax : 0.0   rotate teay : 1.0     zoom :   3"},
-        {&SceneState::zoom,      zoomTenR,    0, "rotate teaz : 0.0   rotate teax : 0.0   rotate teay : 1.0     zoom :  -0"},
-        {&SceneState::zoom,      0.49999997f, 0, "rotate teaz : 0.0   rotate teax : 0.0   rotate teay : 1.0     zoom :   0"},
-        {&SceneState::zoom,      -1000.5f,    0, "rotate teaz : 0.0   rotate teax : 0.0   rotate teay : 1.0     zoom : -1001"},
-        {&SceneState::teax,      1.0000001f,  0, "rotate teaz : 0.0   rotate teax : 1.0   rotate teay : 1.0     zoom :   1"},
-        {&SceneState::teaz,      0.25f,       0, "rotate teaz : 0.3   rotate teax : 0.0   rotate teay : 1.0     zoom :   1"},
-        {&SceneState::teax,      -0.25f,      0, "rotate teaz : 0.0   rotate teax : -0.3   rotate teay : 1.0     zoom :   1"},
-        {&SceneState::teay,      0.75f,       0, "rotate teaz : 0.0   rotate teax : 0.0   rotate teay : 0.8     zoom :   1"},
-        {&SceneState::teay,      -0.04f,      0, "rotate teaz : 0.0   rotate teax : 0.0   rotate teay : -0.0     zoom :   1"},
-        {&SceneState::Xpos,      -1.0f,       1, "Xpos :  -1 Ypos :   0        rotOOVAx : 0.3  rotOOVAy : 0.3  rotOOVAz : 1.0"},
-        {&SceneState::Xpos,      -0.0f,       1, "Xpos :  -0 Ypos :   0        rotOOVAx : 0.3  rotOOVAy : 0.3  rotOOVAz : 1.0"},
-        {&SceneState::Ypos,      -2.5f,       1, "Xpos :   0 Ypos :  -3        rotOOVAx : 0.3  rotOOVAy : 0.3  rotOOVAz : 1.0"},
-        {&SceneState::Ypos,      8388607.5f,  1, "Xpos :   0 Ypos : 8388608        rotOOVAx : 0.3  rotOOVAy : 0.3  rotOOVAz : 1.0"},
-        {&SceneState::rotOOVAx,  0.35f,       1, "Xpos :   0 Ypos :   0        rotOOVAx : 0.3  rotOOVAy : 0.3  rotOOVAz : 1.0"},
-        {&SceneState::rotOOVAy,  0.15f,       1, "Xpos :   0 Ypos :   0        rotOOVAx : 0.3  rotOOVAy : 0.2  rotOOVAz : 1.0"},
-        {&SceneState::rotOOVAz,  9.95f,       1, "Xpos :   0 Ypos :   0        rotOOVAx : 0.3  rotOOVAy : 0.3  rotOOVAz : 9.9"},
-        {&SceneState::rotOOVAz,  9.975f,      1, "Xpos :   0 Ypos :   0        rotOOVAx : 0.3  rotOOVAy : 0.3  rotOOVAz : 10.0"},
+        {nullptr,                0.0f,        0, nullptr,    nullptr},
+        {nullptr,                0.0f,        1, nullptr,    nullptr},
+        {&SceneState::zoom,      zoomOneF,    0, "zoom",     "  1"},
+        {&SceneState::zoom,      0.5f,        0, "zoom",     "  1"},
+        {&SceneState::zoom,      -0.5f,       0, "zoom",     " -1"},
+        {&SceneState::zoom,      1.5f,        0, "zoom",     "  2"},
+        {&SceneState::zoom,      2.5f,        0, "zoom",     "  3"},
+        {&SceneState::zoom,      zoomTenR,    0, "zoom",     " -0"},
+        {&SceneState::zoom,      0.49999997f, 0, "zoom",     "  0"},
+        {&SceneState::zoom,      -1000.5f,    0, "zoom",     "-1001"},
+        {&SceneState::teax,      1.0000001f,  0, "teax",     "1.0"},
+        {&SceneState::teaz,      0.25f,       0, "teaz",     "0.3"},
+        {&SceneState::teax,      -0.25f,      0, "teax",     "-0.3"},
+        {&SceneState::teay,      0.75f,       0, "teay",     "0.8"},
+        {&SceneState::teay,      -0.04f,      0, "teay",     "-0.0"},
+        {&SceneState::Xpos,      -1.0f,       1, "Xpos",     " -1"},
+        {&SceneState::Xpos,      -0.0f,       1, "Xpos",     " -0"},
+        {&SceneState::Ypos,      -2.5f,       1, "Ypos",     " -3"},
+        {&SceneState::Ypos,      8388607.5f,  1, "Ypos",     "8388608"},
+        {&SceneState::rotOOVAx,  0.35f,       1, "rotOOVAx", "0.3"},
+        {&SceneState::rotOOVAy,  0.15f,       1, "rotOOVAy", "0.2"},
+        {&SceneState::rotOOVAz,  9.95f,       1, "rotOOVAz", "9.9"},
+        {&SceneState::rotOOVAz,  9.975f,      1, "rotOOVAz", "10.0"},
     };
     for (const Case &c : cases) {
         SceneState s;
         if (c.field)
             s.*c.field = c.value;
+        const std::string expected =
+            c.field ? withField(design::hudStartLines[c.line], c.label, c.shown)
+                    : design::hudStartLines[c.line];
         char text[hudTextSize];
         const int length = formatHudLine(c.line, s, text, sizeof text);
         SCOPED_TRACE(::testing::Message() << "line " << c.line << ", value " << c.value);
-        EXPECT_STREQ(text, c.text);
-        EXPECT_EQ(length, int(std::strlen(c.text)));
+        EXPECT_EQ(text, expected);
+        EXPECT_EQ(length, int(expected.size()));
     }
 }
 
@@ -227,8 +237,6 @@ TEST(HudRounding, EveryHalfWayValueRoundsAwayFromZero)
 TEST(HudLine, HoldsTheLargestFloatsWholeAndNeverWritesPastAShortBuffer)
 {
     const std::string max = "340282346638528859811704183484516925440";
-    const std::string upperStart = "rotate teaz : 0.0   rotate teax : 0.0   rotate teay : 1.0     zoom : ";
-    const std::string lowerTail = "        rotOOVAx : 0.3  rotOOVAy : 0.3  rotOOVAz : 1.0";
     for (const float sign : {1.0f, -1.0f}) {
         SceneState s;
         s.Xpos = sign * FLT_MAX;
@@ -236,8 +244,9 @@ TEST(HudLine, HoldsTheLargestFloatsWholeAndNeverWritesPastAShortBuffer)
         s.zoom = sign * FLT_MAX;
         const std::string plus = max, minus = "-" + max;
         const std::string expected[] = {
-            upperStart + (sign > 0 ? plus : minus),
-            "Xpos : " + (sign > 0 ? plus : minus) + " Ypos : " + (sign > 0 ? minus : plus) + lowerTail,
+            withField(design::hudStartLines[0], "zoom", sign > 0 ? plus : minus),
+            withField(withField(design::hudStartLines[1], "Xpos", sign > 0 ? plus : minus), "Ypos",
+                      sign > 0 ? minus : plus),
         };
         for (int line = 0; line < hudLineCount; ++line) {
             SCOPED_TRACE(::testing::Message() << "sign " << sign << ", line " << line);

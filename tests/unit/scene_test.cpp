@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include "design.h"
 #include "scene/scene.h"
 
 namespace {
@@ -26,7 +27,9 @@ TEST_F(SceneTest, StartsUnmovedUnzoomedAndTurningAboutTheUsualAxes)
     EXPECT_EQ(s.Xpos, 0.0f);
     EXPECT_EQ(s.Ypos, 0.0f);
     EXPECT_EQ(s.zoom, 1.0f);
-    EXPECT_EQ(viewSize, 400);
+    // The views' orthographic volume spans viewSize across.
+    EXPECT_EQ(viewSize, design::ortho[1] - design::ortho[0]);
+    EXPECT_EQ(viewSize, design::ortho[3] - design::ortho[2]);
 }
 
 TEST(AdvanceAngle, WrapsWhenAStepReaches360)

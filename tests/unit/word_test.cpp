@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "design.h"
 #include "draw/word.h"
 #include "letter_reading.h"
 
@@ -181,27 +182,38 @@ TEST(Legibility, TablesThatKeepTheRulesButReadAsAnotherCapitalAreRejected)
     }
 }
 
-TEST(Word, SpellsOOVAFromLeftToRightInItsFourColours)
+void expectColour(const char *name, const Colour &got, const float (&expected)[3])
 {
-    ASSERT_EQ(std::size(word), 4u);
+    SCOPED_TRACE(name);
+    EXPECT_EQ(got.r, expected[0]);
+    EXPECT_EQ(got.g, expected[1]);
+    EXPECT_EQ(got.b, expected[2]);
+}
+
+// The program's word against the designed one: each letter's glyph, origin
+// and colours, in drawing order.
+TEST(Word, SpellsTheDesignedLettersInTheirPlacesAndColours)
+{
     const struct {
-        GlyphDrawer *glyph;
-        float x;
-        Colour ambient;
-    } expected[] = {
-        {drawGlyphO, -155.0f, {1.0f, 0.0f, 0.0f}},
-        {drawGlyphO,  -75.0f, {1.0f, 0.0f, 0.8f}},
-        {drawGlyphV,    0.0f, {0.0f, 0.0f, 1.0f}},
-        {drawGlyphA,   75.0f, {0.6f, 0.6f, 0.6f}},
+        char letter;
+        GlyphDrawer *drawer;
+    } drawers[] = {
+        {'O', drawGlyphO},
+        {'V', drawGlyphV},
+        {'A', drawGlyphA},
     };
+    ASSERT_EQ(std::size(word), std::size(design::letters));
     for (std::size_t i = 0; i < std::size(word); ++i) {
-        SCOPED_TRACE(i + 1);
-        EXPECT_EQ(word[i].glyph, expected[i].glyph);
-        EXPECT_EQ(word[i].x, expected[i].x);
-        EXPECT_EQ(word[i].y, 50.0f);
-        EXPECT_EQ(word[i].ambient.r, expected[i].ambient.r);
-        EXPECT_EQ(word[i].ambient.g, expected[i].ambient.g);
-        EXPECT_EQ(word[i].ambient.b, expected[i].ambient.b);
+        const design::Letter &expected = design::letters[i];
+        SCOPED_TRACE(::testing::Message() << "letter " << i + 1 << ", " << expected.glyph);
+        const auto drawer = std::find_if(std::begin(drawers), std::end(drawers),
+                                         [&](const auto &d) { return d.letter == expected.glyph; });
+        ASSERT_NE(drawer, std::end(drawers));
+        EXPECT_EQ(word[i].glyph, drawer->drawer);
+        EXPECT_EQ(word[i].x, expected.origin[0]);
+        EXPECT_EQ(word[i].y, expected.origin[1]);
+        expectColour("ambient", word[i].ambient, expected.ambient);
+        expectColour("diffuse", word[i].diffuse, expected.diffuse);
     }
 }
 
