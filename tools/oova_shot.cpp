@@ -26,8 +26,8 @@ static SceneState shotState()
 
 // The icons are drawn in the main window, in a square that every icon size
 // divides, so that make shot scales each down by whole pixels, averaging
-// them; where nothing was drawn the icon is transparent. Each keeps a
-// margin of a sixteenth of its side clear all round, as desktop icons do.
+// them; where nothing was drawn the icon is transparent. Each keeps at
+// least a sixteenth of its side clear all round, as desktop icons do.
 // All of them show the first O's teapot, turned to show its spout, handle
 // and lid; from 128 pixels, where its teapots stand apart enough to read,
 // the word stands below it.
@@ -57,8 +57,9 @@ struct IconLayout {
     float teapotX, teapotY, teapotZoom;
     float wordX, wordY, wordZoom;
 };
-static const IconLayout teapotAlone = {-10.0f, 10.3f, 15.1f, 0.0f, 0.0f, 0.0f};
-static const IconLayout teapotOverWord = {-9.6f, 79.9f, 14.6f, 16.6f, -107.5f, 1.116f};
+//                                         teapot x, y, zoom         word x, y, zoom
+static const IconLayout teapotAlone    = {-10.0f, 10.3f, 15.1f,  0.0f,    0.0f, 0.0f  };
+static const IconLayout teapotOverWord = { -9.6f, 79.9f, 14.6f, 16.6f, -107.5f, 1.116f};
 // The teapot's turn about the spin axis and its tilt towards the viewer,
 // in degrees.
 constexpr float iconSpin = 30.0f, iconTilt = 20.0f;
