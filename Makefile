@@ -37,10 +37,12 @@ define build-oova
 @cmake --build $(BUILD) --target oova -j $(JOBS)
 endef
 
+# Escape ends oova with status 1 and closing a window with 0: both are the
+# user's way out, and only another status (a crash among them) fails make.
 run:
 	@scripts/check-display
 	$(build-oova)
-	$(BUILD)/oova
+	@$(BUILD)/oova; status=$$?; [ $$status -le 1 ] || exit $$status
 
 test:
 	@scripts/install-deps test

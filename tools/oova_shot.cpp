@@ -1,6 +1,7 @@
 // oova_shot: draws both windows of oova once at a fixed, legible moment of the
-// animation and writes each picture, and a square one for each icon size, as
-// PPM. make shot runs it on a private X server and turns them into PNG.
+// animation and writes each picture as PPM, and a square one for each icon
+// size as PAM with alpha. make shot runs it on a private X server and turns
+// them into PNG.
 // SPDX-License-Identifier: MIT
 #include <GL/glut.h>
 
@@ -23,98 +24,121 @@ static SceneState shotState()
     return s;
 }
 
-// The icons are drawn in the zoom window, in a square of its height, and
-// scaled down to their size. Down to 64 pixels the icon is the word: upright,
-// moved to the middle (its letters run from x = -155 to 125) and magnified
-// until it fills the square from side to side. Below that the word's teapots
-// blur into dots: 48 pixels show its first letter alone, and 32 and less one
-// teapot of that letter, each filling the square.
-constexpr int iconSide = zoomHeight;
-enum IconScene { wholeWord, firstLetter, oneTeapot };
+// The icons are drawn in the main window, in a square that every icon size
+// divides, so that make shot scales each down by whole pixels, averaging
+// them; where nothing was drawn the icon is transparent. Each keeps at
+// least a sixteenth of its side clear all round, as desktop icons do.
+// All of them show the first O's teapot, turned to show its spout, handle
+// and lid; from 128 pixels, where its teapots stand apart enough to read,
+// the word stands below it.
+constexpr int iconSide = 768;
+static_assert(iconSide <= mainWidth && iconSide <= mainHeight);
 struct Icon {
     int size;
-    IconScene scene;
+    bool withWord;
 };
 static const Icon icons[] = {
-    // size  scene
-    {  16, oneTeapot},
-    {  24, oneTeapot},
-    {  32, oneTeapot},
-    {  48, firstLetter},
-    {  64, wholeWord},
-    { 128, wholeWord},
-    { 256, wholeWord},
+    // size  withWord
+    {  16, false},
+    {  24, false},
+    {  32, false},
+    {  48, false},
+    {  64, false},
+    { 128, true},
+    { 256, true},
 };
 
-// How much the first letter, and one teapot of it, are magnified to fill the
-// square.
-constexpr float letterZoom = 3.2f, teapotZoom = 15.0f;
+// Where the teapot and the word stand in the view, and how much each is
+// magnified: alone the teapot fills the square between the margins, over
+// the word it fills the upper part of it. The word runs from x = -155 to
+// 125 and y = 50 to -50 about its origin, its teapots reaching a little
+// beyond.
+struct IconLayout {
+    float teapotX, teapotY, teapotZoom;
+    float wordX, wordY, wordZoom;
+};
+//                                         teapot x, y, zoom         word x, y, zoom
+static const IconLayout teapotAlone    = {-10.0f, 10.3f, 15.1f,  0.0f,    0.0f, 0.0f  };
+static const IconLayout teapotOverWord = { -9.6f, 79.9f, 14.6f, 16.6f, -107.5f, 1.116f};
+// The teapot's turn about the spin axis and its tilt towards the viewer,
+// in degrees.
+constexpr float iconSpin = 30.0f, iconTilt = 20.0f;
 
-static SceneState wordIconState()
+static void drawIcon(bool withWord)
 {
-    SceneState s = shotState();
-    s.wordAngle = 0.0f;
-    s.Xpos = 15.0f;
-    s.zoom = 1.3f;
-    return s;
-}
-
-// Starts a picture of the first letter's teapots alone, magnified about the
-// middle of the square.
-static const Letter &startFirstLetter(float zoom)
-{
+    const IconLayout &at = withWord ? teapotOverWord : teapotAlone;
+    scene = shotState();
+    glViewport(0, 0, iconSide, iconSide);
     setProjectionAndCamera();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glScalef(zoom, zoom, zoom);
-    return word[0];
-}
 
-static void drawIcon(IconScene iconScene)
-{
-    scene = wordIconState();
-    glViewport(0, 0, iconSide, iconSide);
-    const float spin = scene.teaAngle;
-    switch (iconScene) {
-    case wholeWord:
-        drawZoomView();
-        break;
-    case firstLetter: {
-        // The glyph's teapots stand from (0, 0) to (50, -100) of its origin.
-        const Letter &l = startFirstLetter(letterZoom);
-        l.glyph(-25.0f, 50.0f, l.ambient.r, l.ambient.g, l.ambient.b, l.diffuse.r, l.diffuse.g,
-                l.diffuse.b, spin);
-        break;
-    }
-    case oneTeapot: {
-        // The spout reaches further from the body than the handle does.
-        const Letter &l = startFirstLetter(teapotZoom);
-        glTranslatef(-0.7f, 0.0f, 0.0f);
-        drawTeapot(l.ambient.r, l.ambient.g, l.ambient.b, l.diffuse.r, l.diffuse.g, l.diffuse.b,
-                   spin);
-        break;
-    }
+    const Letter &o = word[0];
+    glPushMatrix();
+    glTranslatef(at.teapotX, at.teapotY, 0.0f);
+    glScalef(at.teapotZoom, at.teapotZoom, at.teapotZoom);
+    glRotatef(iconTilt, 1.0f, 0.0f, 0.0f);
+    drawTeapot(o.ambient.r, o.ambient.g, o.ambient.b, o.diffuse.r, o.diffuse.g, o.diffuse.b,
+               iconSpin);
+    glPopMatrix();
+
+    if (withWord) {
+        glPushMatrix();
+        glTranslatef(at.wordX, at.wordY, 0.0f);
+        glScalef(at.wordZoom, at.wordZoom, at.wordZoom);
+        drawWord(0.0f);
+        glPopMatrix();
     }
 }
 
-// Large enough for the largest window, three bytes a pixel.
+// Large enough for the largest window, three bytes a pixel, and for an
+// icon's square, four bytes and a depth a pixel.
 static unsigned char pixels[mainWidth * mainHeight * 3];
+static GLfloat depths[iconSide * iconSide];
+static unsigned char iconPixels[iconSide * iconSide * 4];
 
-// Reads the current window's back buffer, where the frame was just drawn and
-// which no other window can cover, and writes it top row first.
-static bool writePicture(const char *dir, const char *file, int width, int height)
+static std::FILE *create(const char *dir, const char *file)
 {
-    readBackPixels(width, height, pixels);
-
     char path[4096];
     std::snprintf(path, sizeof path, "%s/%s", dir, file);
     std::FILE *out = std::fopen(path, "wb");
-    if (!out) {
+    if (!out)
         std::perror(path);
+    return out;
+}
+
+// Reads the current window's back buffer, where the frame was just drawn and
+// which no other window can cover, and writes it top row first as PPM.
+static bool writePicture(const char *dir, const char *file, int width, int height)
+{
+    readBackPixels(width, height, pixels);
+    std::FILE *out = create(dir, file);
+    if (!out)
         return false;
-    }
     std::fprintf(out, "P6\n%d %d\n255\n", width, height);
     for (int row = height - 1; row >= 0; --row)
         std::fwrite(pixels + row * width * 3, 3, std::size_t(width), out);
+    return std::fclose(out) == 0;
+}
+
+// The same for an icon's square, as PAM with alpha: opaque where the depth
+// buffer shows something drawn, transparent black where it was only cleared.
+static bool writeIconPicture(const char *dir, const char *file)
+{
+    readBackPixels(iconSide, iconSide, pixels);
+    glReadPixels(0, 0, iconSide, iconSide, GL_DEPTH_COMPONENT, GL_FLOAT, depths);
+    for (int i = 0; i < iconSide * iconSide; ++i) {
+        const bool drawn = depths[i] < 1.0f;
+        for (int c = 0; c < 3; ++c)
+            iconPixels[4 * i + c] = drawn ? pixels[3 * i + c] : 0;
+        iconPixels[4 * i + 3] = drawn ? 255 : 0;
+    }
+    std::FILE *out = create(dir, file);
+    if (!out)
+        return false;
+    std::fprintf(out, "P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n",
+                 iconSide, iconSide);
+    for (int row = iconSide - 1; row >= 0; --row)
+        std::fwrite(iconPixels + row * iconSide * 4, 4, std::size_t(iconSide), out);
     return std::fclose(out) == 0;
 }
 
@@ -144,11 +168,12 @@ int main(int argc, char **argv)
     drawZoomView();
     written &= writePicture(argv[1], "oova-zoom.ppm", zoomWidth, zoomHeight);
 
+    glutSetWindow(mainWindow);
     for (const Icon &icon : icons) {
         char file[32];
-        std::snprintf(file, sizeof file, "oova-icon-%d.ppm", icon.size);
-        drawIcon(icon.scene);
-        written &= writePicture(argv[1], file, iconSide, iconSide);
+        std::snprintf(file, sizeof file, "oova-icon-%d.pam", icon.size);
+        drawIcon(icon.withWord);
+        written &= writeIconPicture(argv[1], file);
     }
     return written ? 0 : 1;
 }

@@ -19,11 +19,15 @@
 #include <GL/glut.h>
 
 #include "app/views.h"
+#include "app/x11_identity.h"
 
 int main(int argc, char **argv)
 {
+    const bool iconic = takeIconicOption(argc, argv);
     glutInit(&argc, argv);
     createMainWindow();
+    identifyWindow(iconic);
     createZoomWindow();
+    identifyWindow(iconic);
     glutMainLoop();
 }

@@ -365,3 +365,11 @@ def move_aside(main, zoom):
     are their own."""
     for window, (x, y) in ((main, (1530, 800)), (zoom, (2040, 380))):
         run(["xdotool", "windowmove", "--sync", str(window), str(x), str(y)])
+
+
+def window_property(window, name, format=None):
+    """What xprop reads of a window's property, the text after its "=";
+    empty when the window has none. format ("32c", say) reads it as that
+    instead of the way xprop knows the property."""
+    read = ["-f", name, format] if format else []
+    return run(["xprop", "-id", str(window), "-notype", *read, name]).partition("=")[2].strip()

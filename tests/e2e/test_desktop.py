@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: MIT
 """The real oova under a real window manager, openbox, on an X server of
-this test's own: both windows framed and titled, a click giving a window the
-focus and counting as a left click, keys going to the window with the focus,
-closing either window through the window manager, Escape, and silence."""
+this test's own: both windows framed and titled, tied to the desktop entry
+by their class and carrying an icon, a click giving a window the focus and
+counting as a left click, keys going to the window with the focus, closing
+either window through the window manager, Escape, starting iconified, and
+silence."""
 import os
 import re
 import subprocess
@@ -21,6 +23,8 @@ MAIN_SPOT = (900, 700)
 ZOOM_SPOT = (256, 200)
 ZOOM_BESIDE = (1200, 0)
 DESKTOP = (2000, 1200)
+ENTRY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data",
+                     "oova.desktop")
 
 
 def start_window_manager(home):
@@ -94,6 +98,37 @@ def frame_extents(window):
     return tuple(int(n) for n in extents.partition("=")[2].split(","))
 
 
+def window_icons(window):
+    """The icons in a window's _NET_WM_ICON: (width, height, pixels) each,
+    the pixels 0xAARRGGBB, top row first."""
+    values = [int(v) for v in harness.window_property(window, "_NET_WM_ICON", "32c").split(",")
+              if v.strip()]
+    icons = []
+    while values:
+        width, height = values[:2]
+        icons.append((width, height, values[2:2 + width * height]))
+        values = values[2 + width * height:]
+    return icons
+
+
+def window_state(window):
+    """The ICCCM state the window manager gives a window: Normal, Iconic or
+    Withdrawn, or None before it has given one."""
+    state = harness.run(["xprop", "-id", str(window), "WM_STATE"])
+    found = re.search(r"window state: (\w+)", state)
+    return found.group(1) if found else None
+
+
+def shows(window):
+    """Whether the server can show what window holds: not while openbox
+    still animates its restore."""
+    try:
+        harness.picture(window)
+    except subprocess.CalledProcessError:
+        return False
+    return True
+
+
 def focus():
     """The window that has the keyboard focus."""
     return int(harness.run(["xdotool", "getwindowfocus"]))
@@ -158,6 +193,57 @@ class DesktopTest(unittest.TestCase):
                 self.assertEqual(harness.geometry(frame),
                                  (x, y, left + width + right, top + height + bottom))
                 self.assertEqual(harness.geometry(window), (x + left, y + top, width, height))
+
+    def test_both_windows_carry_the_desktop_entry_s_class_and_an_icon(self):
+        with open(ENTRY) as f:
+            entry = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+        proc = harness.start()
+        self.addCleanup(harness.stop, proc)
+        for title, window in harness.windows_by_title(proc).items():
+            with self.subTest(title=title):
+                # WM_CLASS is instance and class; docks match the class.
+                wm_class = re.findall(r'"([^"]*)"', harness.window_property(window, "WM_CLASS"))
+                self.assertEqual(len(wm_class), 2, wm_class)
+                self.assertEqual(wm_class[1], entry["StartupWMClass"])
+                # What openbox read of the class when it took the window on:
+                # a class set after the window was mapped would not be there.
+                self.assertEqual(harness.window_property(window, "_OB_APP_CLASS"),
+                                 f'"{entry["StartupWMClass"]}"')
+                icons = window_icons(window)
+                sizes = [(width, height) for width, height, _ in icons]
+                self.assertGreaterEqual(len(set(sizes)), 3, sizes)
+                for width, height, pixels in icons:
+                    self.assertEqual((width, len(pixels)), (height, width * height))
+                    # Drawn over a transparent background, opaque in places.
+                    corners = [pixels[0], pixels[width - 1], pixels[-width], pixels[-1]]
+                    self.assertEqual([p >> 24 for p in corners], [0] * 4, (width, height))
+                    self.assertIn(0xFF, {p >> 24 for p in pixels}, (width, height))
+
+    def test_iconic_starts_both_windows_iconified_and_they_answer_the_window_manager(self):
+        proc = harness.start(["-iconic"])
+        self.addCleanup(harness.stop, proc)
+        # Iconified windows are not viewable: every window of oova's counts.
+        def listed():
+            lines = harness.run([harness.X11_WINDOW, "list", str(proc.pid)]).splitlines()
+            return {title: int(window) for window, _, title in (l.partition(" ") for l in lines)}
+
+        titles = {harness.MAIN_TITLE, harness.ZOOM_TITLE}
+        self.assertEqual(settled(lambda: set(listed()), titles, 5.0), titles)
+        windows = listed()
+        # They may show for a moment before they are iconified.
+        iconic = dict.fromkeys(windows, "Iconic")
+        self.assertEqual(settled(lambda: {t: window_state(w) for t, w in windows.items()},
+                                 iconic, 5.0), iconic)
+        # Restored, the main window draws the word moving.
+        main = windows[harness.MAIN_TITLE]
+        harness.run(["wmctrl", "-i", "-a", hex(main)])
+        self.assertEqual(settled(lambda: window_state(main), "Normal"), "Normal")
+        self.assertTrue(settled(lambda: shows(main), True), "the restored window shows nothing")
+        harness.wait_for_redraws(main, 3)
+        # The zoom window, still iconified, answers a close.
+        harness.run(["wmctrl", "-i", "-c", hex(windows[harness.ZOOM_TITLE])])
+        proc.wait(10)
+        self.assertEqual(harness.stop(proc), (0, "", ""))
 
     def test_a_click_focuses_a_window_as_a_left_click_and_its_keys_go_there(self):
         tmp = self.enterContext(tempfile.TemporaryDirectory(prefix="oova-desktop-"))

@@ -19,7 +19,7 @@ import threading
 import unittest
 import xml.etree.ElementTree as ET
 
-from icons import ICON_SIZES
+from icons import ICON_SIZES, check_icon, read_png_rgba
 
 SOURCE = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(SOURCE, "xserver"))
@@ -108,8 +108,10 @@ class InstalledTree:
         with open(program, "rb") as f:
             self.assertEqual(f.read(4), b"\x7fELF")
         for size in ICON_SIZES:
-            icon = os.path.join(prefix, f"share/icons/hicolor/{size}x{size}/apps/oova.png")
-            self.assertEqual(png_size(icon), (size, size))
+            with self.subTest(icon=size):
+                icon = os.path.join(prefix, f"share/icons/hicolor/{size}x{size}/apps/oova.png")
+                self.assertEqual(png_size(icon), (size, size))
+                check_icon(self, *read_png_rgba(icon))
         manual, = (f for f in expected if f.startswith("share/man/"))
         self.check_manual(os.path.join(prefix, manual))
         self.check_desktop_entry(os.path.join(prefix, "share/applications/oova.desktop"))

@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: MIT
 """The picture tool behind make shot, run on the tests' private X server: it
-must write each window's frame, and each icon size's, at its own size, with
-the word drawn over the clear colour and the status overlay in the main one,
-and every icon's drawing filling its square about the middle."""
+must write each window's frame at its own size, with the word drawn over the
+clear colour and the status overlay in the main one, and each icon size's
+square, large enough to be scaled down to every size by whole pixels, drawn
+over a transparent background within a margin and filling its square about
+the middle."""
 import os
 import subprocess
 import sys
@@ -10,7 +12,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from icons import ICON_SIZES
+from icons import ICON_SIZES, check_icon
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
 from design import CLEAR_COLOUR, WINDOWS  # noqa: E402
@@ -18,7 +20,19 @@ from design import CLEAR_COLOUR, WINDOWS  # noqa: E402
 SHOT = os.environ["OOVA_SHOT"]
 CLEAR = tuple(round(c * 255) for c in CLEAR_COLOUR[:3])  # the clear colour in bytes
 TOLERANCE = 4
-ICON_SIDE = WINDOWS["zoom"]["height"]  # drawn in a square of the zoom window's height
+
+
+def read_pam(path):
+    """(width, height, alpha) of a PAM picture with alpha: alpha[y][x]."""
+    with open(path, "rb") as f:
+        header, _, pixels = f.read().partition(b"ENDHDR\n")
+    lines = header.decode("ascii").split("\n")
+    fields = dict(line.split(None, 1) for line in lines[1:] if line)
+    assert (lines[0], fields["DEPTH"], fields["MAXVAL"], fields["TUPLTYPE"]) == \
+        ("P7", "4", "255", "RGB_ALPHA"), path
+    width, height = int(fields["WIDTH"]), int(fields["HEIGHT"])
+    assert len(pixels) == width * height * 4, path
+    return width, height, [pixels[y * width * 4 + 3:(y + 1) * width * 4:4] for y in range(height)]
 
 
 def read_ppm(path):
@@ -53,10 +67,10 @@ class Shot(unittest.TestCase):
     def setUpClass(cls):
         cls.dir = tempfile.TemporaryDirectory()
         subprocess.run([SHOT, cls.dir.name], check=True, timeout=60)
-        names = ["main", "zoom"] + [f"icon-{size}" for size in ICON_SIZES]
         cls.pictures = {name: read_ppm(os.path.join(cls.dir.name, f"oova-{name}.ppm"))
-                        for name in names}
-        cls.icons = {name: p for name, p in cls.pictures.items() if name.startswith("icon-")}
+                        for name in ("main", "zoom")}
+        cls.icons = {size: read_pam(os.path.join(cls.dir.name, f"oova-icon-{size}.pam"))
+                     for size in ICON_SIZES}
 
     @classmethod
     def tearDownClass(cls):
@@ -64,8 +78,7 @@ class Shot(unittest.TestCase):
 
     def test_each_picture_has_its_window_size(self):
         sizes = {name: p[:2] for name, p in self.pictures.items()}
-        self.assertEqual(sizes, {**{name: (w["width"], w["height"]) for name, w in WINDOWS.items()},
-                                 **{name: (ICON_SIDE, ICON_SIDE) for name in self.icons}})
+        self.assertEqual(sizes, {name: (w["width"], w["height"]) for name, w in WINDOWS.items()})
 
     def test_word_drawn_over_the_clear_colour(self):
         for name, picture in self.pictures.items():
@@ -80,17 +93,12 @@ class Shot(unittest.TestCase):
         self.assertGreater(share_drawn(main, range(main[1] - 30, main[1])), 0.02)
         self.assertEqual(share_drawn(main, range(main[1] - 100, main[1] - 50)), 0.0)
 
-    def test_each_icon_fills_its_square_about_the_middle(self):
-        # Scaled down to its size, an icon that leaves much of its square
-        # empty, or stands off to one side, shows its drawing smaller still.
-        for name, picture in self.icons.items():
-            with self.subTest(name):
-                drawn = [(x, y) for y in range(0, ICON_SIDE, 2) for x in range(0, ICON_SIDE, 2)
-                         if not is_clear(pixel(picture, x, y))]
-                xs, ys = [x for x, _ in drawn], [y for _, y in drawn]
-                self.assertGreater(max(max(xs) - min(xs), max(ys) - min(ys)), 0.85 * ICON_SIDE)
-                for low, high in ((min(xs), max(xs)), (min(ys), max(ys))):
-                    self.assertLess(abs((low + high) / 2 - ICON_SIDE / 2), 0.02 * ICON_SIDE)
+    def test_each_icon_is_drawn_within_a_margin_over_transparency(self):
+        for size, (width, height, alpha) in self.icons.items():
+            with self.subTest(size=size):
+                # make shot scales the square down by whole pixels.
+                self.assertEqual(width % size, 0)
+                check_icon(self, width, height, alpha)
 
 
 if __name__ == "__main__":

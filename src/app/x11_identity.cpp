@@ -1,0 +1,120 @@
+// Names oova's windows to an X11 desktop: the class that ties them to the
+// desktop entry, the process and machine they belong to and their icon, set
+// on the X window behind the current GLX drawable.
+// SPDX-License-Identifier: MIT
+#include "app/x11_identity.h"
+
+#include <GL/glx.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <iterator>
+#include <thread>
+
+#include "window_icon.h"
+
+// The instance and class of WM_CLASS; the desktop entry's StartupWMClass
+// names the class.
+static char resourceName[] = "oova";
+static char resourceClass[] = "oova";
+
+// How long a window manager may take to let go of a withdrawn window, and
+// how often to look.
+constexpr auto releaseTimeout = std::chrono::seconds(2);
+constexpr auto releasePoll = std::chrono::milliseconds(1);
+
+bool takeIconicOption(int &argc, char **argv)
+{
+    // freeglut's own reading: -display and -geometry take the next argument,
+    // which is never an option.
+    bool iconic = false;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-iconic") == 0) {
+            iconic = true;
+            continue;
+        }
+        const bool takesValue =
+            std::strcmp(argv[i], "-display") == 0 || std::strcmp(argv[i], "-geometry") == 0;
+        argv[kept++] = argv[i];
+        if (takesValue && i + 1 < argc)
+            argv[kept++] = argv[++i];
+    }
+    for (int i = kept; i < argc; ++i)
+        argv[i] = nullptr;
+    argc = kept;
+    return iconic;
+}
+
+static void setCardinals(Display *display, Window window, const char *property,
+                         const unsigned long *values, int count)
+{
+    XChangeProperty(display, window, XInternAtom(display, property, False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(values), count);
+}
+
+// A window manager has let go of a withdrawn window once the window is back
+// on the root and WM_STATE no longer marks it as managed.
+static bool released(Display *display, Window window, Atom wmState)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return true;
+    XFree(children);
+    if (parent != root)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char *state = nullptr;
+    XGetWindowProperty(display, window, wmState, 0, 1, False, wmState, &type, &format, &items,
+                       &after, &state);
+    const bool managed = type == wmState && format == 32 && items == 1 &&
+                         *reinterpret_cast<const long *>(state) != WithdrawnState;
+    XFree(state);
+    return !managed;
+}
+
+void identifyWindow(bool iconic)
+{
+    Display *display = glXGetCurrentDisplay();
+    const Window window = glXGetCurrentDrawable();
+    if (!display || !window)
+        return;
+
+    XClassHint classHint = {resourceName, resourceClass};
+    XSetClassHint(display, window, &classHint);
+    // The PID means something only together with the machine it runs on.
+    const unsigned long pid = static_cast<unsigned long>(getpid());
+    setCardinals(display, window, "_NET_WM_PID", &pid, 1);
+    char host[256] = "";
+    if (gethostname(host, sizeof host - 1) == 0)
+        XChangeProperty(display, window, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(host),
+                        static_cast<int>(std::strlen(host)));
+    setCardinals(display, window, "_NET_WM_ICON", windowIcon,
+                 static_cast<int>(std::size(windowIcon)));
+
+    // Withdrawn the way the window manager expects, and mapped again only
+    // once it has let go, so that it takes the window on afresh and reads
+    // the properties. Without a window manager there is nothing to wait for.
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window, &attributes);
+    XWithdrawWindow(display, window, XScreenNumberOfScreen(attributes.screen));
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    const auto deadline = std::chrono::steady_clock::now() + releaseTimeout;
+    while (!released(display, window, wmState) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(releasePoll);
+
+    XWMHints hints = {};
+    hints.flags = StateHint;
+    hints.initial_state = iconic ? IconicState : NormalState;
+    XSetWMHints(display, window, &hints);
+    XMapWindow(display, window);
+    XFlush(display);
+}

@@ -1,0 +1,28 @@
+// What oova's windows tell an X11 desktop about themselves, which freeglut
+// leaves unsaid: their class, process and icon. Does nothing where the
+// windows are not X11 windows.
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#if OOVA_X11
+// Before glutInit: takes freeglut's -iconic out of the command line, as
+// freeglut would, and says whether it was there. freeglut would wait in
+// glutCreateWindow for an iconified window to be mapped, which under a
+// window manager happens only once the user restores it; identifyWindow
+// starts the windows iconified instead.
+bool takeIconicOption(int &argc, char **argv);
+
+// Right after a window is created, while it is current: gives it WM_CLASS
+// "oova" (the desktop entry's StartupWMClass), _NET_WM_PID with
+// WM_CLIENT_MACHINE, and _NET_WM_ICON, the icons compiled in. A window
+// manager reads these as it takes a window on, and freeglut has mapped it
+// already: the window is withdrawn and mapped again, iconified if asked.
+void identifyWindow(bool iconic);
+#else
+inline bool takeIconicOption(int &, char **)
+{
+    return false;
+}
+
+inline void identifyWindow(bool) {}
+#endif
