@@ -4,11 +4,13 @@ hicolor theme, and the picture tool behind make shot renders each), and what
 each must look like as a desktop icon: drawn over a transparent background,
 with a margin clear all round, as the GNOME and KDE guidelines draw
 application icons."""
-import struct
-import zlib
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from png_rgba import PIXEL, read_png_rgba  # noqa: E402
 
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
-PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 
 
 def margin(side):
@@ -17,47 +19,11 @@ def margin(side):
     return max(1, side // 16)
 
 
-def read_png_rgba(path):
-    """(width, height, alpha) of an 8-bit RGBA PNG, as make shot writes the
-    icons: alpha[y][x] for each pixel, top row first."""
-    with open(path, "rb") as f:
-        data = f.read()
-    if data[:8] != PNG_SIGNATURE:
-        raise AssertionError(f"{path} is not a PNG file")
-    header, compressed, at = None, b"", 8
-    while at < len(data):
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        body = data[at + 8:at + 8 + length]
-        at += 12 + length
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            compressed += body
-    width, height, depth, colour_type, _, _, interlace = header
-    if (depth, colour_type, interlace) != (8, 6, 0):
-        raise AssertionError(f"{path} is not 8-bit RGBA without interlacing: {header}")
-    raw, stride = zlib.decompress(compressed), width * 4
-    previous, alpha = bytearray(stride), []
-    for y in range(height):
-        start = y * (stride + 1)
-        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
-        for i in range(stride):
-            left = line[i - 4] if i >= 4 else 0
-            up, up_left = previous[i], previous[i - 4] if i >= 4 else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 0xFF
-            elif kind == 2:
-                line[i] = (line[i] + up) & 0xFF
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 0xFF
-            elif kind == 4:
-                guess = left + up - up_left
-                near = min((abs(guess - left), 0, left), (abs(guess - up), 1, up),
-                           (abs(guess - up_left), 2, up_left))[2]
-                line[i] = (line[i] + near) & 0xFF
-        alpha.append(bytes(line[3::4]))
-        previous = line
-    return width, height, alpha
+def read_png_alpha(path):
+    """(width, height, alpha) of an icon's PNG file: alpha[y][x] for each
+    pixel, top row first."""
+    width, height, rows = read_png_rgba(path)
+    return width, height, [row[PIXEL - 1::PIXEL] for row in rows]
 
 
 def check_icon(test, width, height, alpha):

@@ -19,7 +19,7 @@ import threading
 import unittest
 import xml.etree.ElementTree as ET
 
-from icons import ICON_SIZES, check_icon, read_png_rgba
+from icons import ICON_SIZES, check_icon, read_png_alpha
 
 SOURCE = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(SOURCE, "xserver"))
@@ -111,7 +111,7 @@ class InstalledTree:
             with self.subTest(icon=size):
                 icon = os.path.join(prefix, f"share/icons/hicolor/{size}x{size}/apps/oova.png")
                 self.assertEqual(png_size(icon), (size, size))
-                check_icon(self, *read_png_rgba(icon))
+                check_icon(self, *read_png_alpha(icon))
         manual, = (f for f in expected if f.startswith("share/man/"))
         self.check_manual(os.path.join(prefix, manual))
         self.check_desktop_entry(os.path.join(prefix, "share/applications/oova.desktop"))
