@@ -114,11 +114,21 @@ Reading read(const Glyph &g, char letter)
 // trail by 0.05 or more.
 constexpr double legibleLead = 0.1;
 
+// A letter's likeness barely changes when a single teapot moves, even one
+// that makes it another shape: the outline must open where its capital's
+// does, and nowhere else.
+void expectOpensAs(const Glyph &g, char letter)
+{
+    EXPECT_EQ(openings(g.begin, g.end), openings(letter))
+        << g.name << " opens otherwise than the capital " << letter;
+}
+
 TEST(Legibility, EachGlyphReadsAsItsOwnCapital)
 {
     for (const Glyph &g : glyphs) {
         const Reading r = read(g, g.name[0]);
         EXPECT_GE(r.lead, legibleLead) << r.scores;
+        expectOpensAs(g, g.name[0]);
     }
 }
 
@@ -179,6 +189,39 @@ TEST(Legibility, TablesThatKeepTheRulesButReadAsAnotherCapitalAreRejected)
         const Reading r = read(m.glyph, m.letter);
         EXPECT_LT(r.lead, legibleLead) << r.scores;
         EXPECT_EQ(r.nearest, m.readsAs) << r.scores;
+    }
+}
+
+// Tables that keep every rule above and still look most like their own
+// capital, each one of the word's glyphs with a single teapot moved, that
+// read as another shape.
+const GlyphOffset baselineBarA[] = {
+    {25,    0},
+    {15,  -25}, {10,  -50}, { 5,  -75}, { 0, -100},
+    {35,  -25}, {40,  -50}, {45,  -75}, {50, -100},
+    {25, -100},
+};
+const GlyphOffset pulledInO[] = {
+    {25,    0}, {45,   -5}, {50,  -25}, {35,  -50}, {50,  -75}, {45,  -95},
+    {25, -100}, { 5,  -95}, { 0,  -75}, { 0,  -50}, { 0,  -25}, { 5,   -5},
+};
+
+TEST(Legibility, ASingleTeapotMovedOutOfTheLettersShapeIsRejected)
+{
+    const struct {
+        Glyph glyph;
+        char letter, opensAs;
+    } misshapen[] = {
+        {named("A with its bar on the baseline, a triangle", baselineBarA), 'A', 'O'},
+        {named("O with its right side pulled in", pulledInO),              'O', 'G'},
+    };
+    for (const auto &m : misshapen) {
+        expectInsideTheBoxOnTheGrid(m.glyph);
+        expectFillsTheBoxWithDistinctTeapots(m.glyph);
+        const Reading r = read(m.glyph, m.letter);
+        EXPECT_EQ(r.nearest, m.letter) << r.scores;
+        EXPECT_NE(openings(m.glyph.begin, m.glyph.end), openings(m.letter)) << m.glyph.name;
+        expectOpensAs(m.glyph, m.opensAs);
     }
 }
 
