@@ -169,12 +169,22 @@ const GlyphOffset upsideDownA[] = {
     {25,  -40},
 };
 
+// A table made from one of the word's glyphs that keeps every rule above:
+// the letter it was made from and the one it reads as instead.
+struct Misreading {
+    Glyph glyph;
+    char letter, readsAs;
+};
+
+void expectKeepsEveryRule(const Glyph &g)
+{
+    expectInsideTheBoxOnTheGrid(g);
+    expectFillsTheBoxWithDistinctTeapots(g);
+}
+
 TEST(Legibility, TablesThatKeepTheRulesButReadAsAnotherCapitalAreRejected)
 {
-    const struct {
-        Glyph glyph;
-        char letter, readsAs;
-    } misread[] = {
+    const Misreading misread[] = {
         {named("O open on the right", openRightO),         'O', 'C'},
         {named("O with square left corners", squareLeftO), 'O', 'D'},
         {named("O with a spur", spurredO),                 'O', 'G'},
@@ -183,9 +193,8 @@ TEST(Legibility, TablesThatKeepTheRulesButReadAsAnotherCapitalAreRejected)
         {named("A with upright legs", uprightA),           'A', 'H'},
         {named("A upside down", upsideDownA),              'A', 'V'},
     };
-    for (const auto &m : misread) {
-        expectInsideTheBoxOnTheGrid(m.glyph);
-        expectFillsTheBoxWithDistinctTeapots(m.glyph);
+    for (const Misreading &m : misread) {
+        expectKeepsEveryRule(m.glyph);
         const Reading r = read(m.glyph, m.letter);
         EXPECT_LT(r.lead, legibleLead) << r.scores;
         EXPECT_EQ(r.nearest, m.readsAs) << r.scores;
@@ -208,20 +217,17 @@ const GlyphOffset pulledInO[] = {
 
 TEST(Legibility, ASingleTeapotMovedOutOfTheLettersShapeIsRejected)
 {
-    const struct {
-        Glyph glyph;
-        char letter, opensAs;
-    } misshapen[] = {
+    // Each reads as the capital whose openings it has.
+    const Misreading misshapen[] = {
         {named("A with its bar on the baseline, a triangle", baselineBarA), 'A', 'O'},
         {named("O with its right side pulled in", pulledInO),              'O', 'G'},
     };
-    for (const auto &m : misshapen) {
-        expectInsideTheBoxOnTheGrid(m.glyph);
-        expectFillsTheBoxWithDistinctTeapots(m.glyph);
+    for (const Misreading &m : misshapen) {
+        expectKeepsEveryRule(m.glyph);
         const Reading r = read(m.glyph, m.letter);
         EXPECT_EQ(r.nearest, m.letter) << r.scores;
         EXPECT_NE(openings(m.glyph.begin, m.glyph.end), openings(m.letter)) << m.glyph.name;
-        expectOpensAs(m.glyph, m.opensAs);
+        expectOpensAs(m.glyph, m.readsAs);
     }
 }
 
