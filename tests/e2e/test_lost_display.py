@@ -72,10 +72,11 @@ class LostDisplayTest(unittest.TestCase):
         self.assert_ends_soon(proc)
 
     def test_ends_when_the_connection_breaks_within_a_gl_call(self):
-        # The GL library holds a lock of its own while it asks the server
-        # about a window; a loss found there must not leave oova waiting on
-        # it. The preloaded library breaks the connection at the next such
-        # question once signalled.
+        # The GL library holds a lock of its own while it makes a window's
+        # context current, and asks the server about the window meanwhile; a
+        # loss found there must not leave oova waiting on that lock. Once
+        # signalled, the preloaded library breaks the connection as freeglut
+        # next makes a context current.
         env = dict(harness.test_environment(), LD_PRELOAD=os.environ["OOVA_BREAK_CONNECTION"])
         proc = self.start(env)
         os.kill(proc.pid, signal.SIGUSR1)

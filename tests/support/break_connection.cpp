@@ -1,8 +1,9 @@
 // Preloaded into oova by the lost-display test: once signalled (SIGUSR1),
-// breaks the program's X connection at the next XGetGeometry, which the GL
-// library makes within its own calls, as a server that goes away then does.
+// breaks the program's X connection as freeglut next makes a window's GL
+// context current, so that the GL library finds the server gone within
+// that call, where it holds a lock of its own, as when the server goes then.
 // SPDX-License-Identifier: MIT
-#include <X11/Xlib.h>
+#include <GL/glx.h>
 #include <dlfcn.h>
 #include <sys/socket.h>
 
@@ -20,14 +21,12 @@ __attribute__((constructor)) static void installSignal()
     std::signal(SIGUSR1, armBreak);
 }
 
-extern "C" Status XGetGeometry(Display *display, Drawable drawable, Window *root, int *x, int *y,
-                               unsigned int *width, unsigned int *height,
-                               unsigned int *borderWidth, unsigned int *depth)
+extern "C" Bool glXMakeContextCurrent(Display *display, GLXDrawable draw, GLXDrawable read,
+                                      GLXContext context)
 {
-    using Real = Status(Display *, Drawable, Window *, int *, int *, unsigned int *,
-                        unsigned int *, unsigned int *, unsigned int *);
-    static Real *const real = reinterpret_cast<Real *>(dlsym(RTLD_NEXT, "XGetGeometry"));
+    using Real = Bool(Display *, GLXDrawable, GLXDrawable, GLXContext);
+    static Real *const real = reinterpret_cast<Real *>(dlsym(RTLD_NEXT, "glXMakeContextCurrent"));
     if (breakNext)
         shutdown(ConnectionNumber(display), SHUT_RDWR);
-    return real(display, drawable, root, x, y, width, height, borderWidth, depth);
+    return real(display, draw, read, context);
 }
