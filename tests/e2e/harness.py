@@ -229,20 +229,32 @@ def _process_tree(pid):
     return tree
 
 
+def _listed_windows(proc):
+    """{window id: title, empty if it has none} of the top-level windows that
+    proc or its descendants own, mapped or not."""
+    found = {}
+    for pid in _process_tree(proc.pid):
+        for line in run([X11_WINDOW, "list", str(pid)]).splitlines():
+            window, _, title = line.partition(" ")
+            found[int(window)] = title
+    return found
+
+
 def own_windows(proc, count=2, timeout=20.0):
-    """{window id: title} of the mapped top-level windows that proc (or the
-    oova it runs) owns, once there are count of them; under a window manager
-    the windows inside its frames. The server tells them apart by the
-    process that made them, so a window left by another run with the same
-    title is never taken for this one's."""
+    """{window id: title} of the mapped and titled top-level windows that
+    proc (or the oova it runs) owns, once there are count of them; under a
+    window manager the windows inside its frames. The server tells them
+    apart by the process that made them, so a window left by another run
+    with the same title is never taken for this one's."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        found = {}
-        for pid in _process_tree(proc.pid):
-            for line in run([X11_WINDOW, "list", str(pid)]).splitlines():
-                window, _, title = line.partition(" ")
-                if "IsViewable" in run(["xwininfo", "-id", window]):
-                    found[int(window)] = title
+        # A window may be listed before it has its title and be mapped by
+        # the time it is asked about, so titles are read only once their
+        # windows are viewable, and one still untitled is not shown yet.
+        viewable = [window for window in _listed_windows(proc)
+                    if "IsViewable" in run(["xwininfo", "-id", str(window)])]
+        titles = _listed_windows(proc)
+        found = {window: titles[window] for window in viewable if titles.get(window)}
         if len(found) >= count:
             return found
         if proc.poll() is not None:

@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: MIT
 """The real oova losing its X server: on a server of this test's own, killed
-under the running program, oova ends by itself within a few seconds and
-does not spin meanwhile."""
+under the running program, or with its connection broken inside a call of
+the GL library, oova ends by itself within a few seconds and does not spin
+meanwhile."""
 import os
+import signal
 import subprocess
 import time
 import unittest
@@ -30,23 +32,19 @@ class LostDisplayTest(unittest.TestCase):
     def setUp(self):
         self.state, _, self.server_pid = self.enterContext(harness.own_server())
 
-    def test_ends_by_itself_soon_after_the_server_goes(self):
-        proc = harness.start()
+    def start(self, env=None):
+        """oova, once its windows show and it has drawn a little."""
+        proc = harness.start(env=env)
         self.addCleanup(harness.stop, proc)
         harness.own_windows(proc)
         time.sleep(0.3)
-        self.assertIsNone(proc.poll(), "oova ended before its server was stopped")
+        self.assertIsNone(proc.poll(), "oova ended before its display was lost")
+        return proc
 
-        # oova draws on until the server goes, and stop-xvfb may return a
-        # little after it: the loss is when the server has ended, and only the
-        # CPU time oova uses from then on counts. oova has not been waited for yet, so its
-        # times stay readable even if it has ended already.
-        stopping = subprocess.Popen([harness.XSERVER / "stop-xvfb", self.state])
-        self.addCleanup(stopping.wait)
-        deadline = time.monotonic() + 10
-        while running(self.server_pid):
-            self.assertLess(time.monotonic(), deadline, "the X server did not end")
-            time.sleep(0.005)
+    def assert_ends_soon(self, proc):
+        """oova ends by itself within 5 s from now, with a status of its own
+        and little CPU time. oova has not been waited for yet, so its times
+        stay readable even if it has ended already."""
         before = cpu_seconds(proc.pid)
         lost = time.monotonic()
         status, usage = None, None
@@ -55,11 +53,34 @@ class LostDisplayTest(unittest.TestCase):
             if pid == 0:
                 status = None
                 time.sleep(0.05)
-        self.assertIsNotNone(status, "oova still runs 5 s after its X server went away")
+        self.assertIsNotNone(status, "oova still runs 5 s after it lost its X display")
         proc.returncode = os.waitstatus_to_exitcode(status)
         self.assertGreaterEqual(proc.returncode, 0, "oova was killed by a signal")
         # Ending promptly, not after a busy wait: little CPU time since the loss.
         self.assertLess(usage.ru_utime + usage.ru_stime - before, 0.5)
+
+    def test_ends_by_itself_soon_after_the_server_goes(self):
+        proc = self.start()
+        # oova draws on until the server goes, and stop-xvfb may return a
+        # little after it: the loss is when the server has ended.
+        stopping = subprocess.Popen([harness.XSERVER / "stop-xvfb", self.state])
+        self.addCleanup(stopping.wait)
+        deadline = time.monotonic() + 10
+        while running(self.server_pid):
+            self.assertLess(time.monotonic(), deadline, "the X server did not end")
+            time.sleep(0.005)
+        self.assert_ends_soon(proc)
+
+    def test_ends_when_the_connection_breaks_within_a_gl_call(self):
+        # The GL library holds a lock of its own while it makes a window's
+        # context current, and asks the server about the window meanwhile; a
+        # loss found there must not leave oova waiting on that lock. Once
+        # signalled, the preloaded library breaks the connection as freeglut
+        # next makes a context current.
+        env = dict(harness.test_environment(), LD_PRELOAD=os.environ["OOVA_BREAK_CONNECTION"])
+        proc = self.start(env)
+        os.kill(proc.pid, signal.SIGUSR1)
+        self.assert_ends_soon(proc)
 
 
 if __name__ == "__main__":

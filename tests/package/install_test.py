@@ -16,6 +16,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import unittest
 import xml.etree.ElementTree as ET
 
@@ -60,6 +61,16 @@ def png_size(path):
     if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
         raise AssertionError(f"{path} is not a PNG file")
     return struct.unpack(">II", head[16:24])
+
+
+def port_is_free(port):
+    """Whether nothing listens on this machine's TCP port."""
+    with socket.socket() as probe:
+        return probe.connect_ex(("localhost", port)) != 0
+
+
+def folders_below(root):
+    return {os.path.relpath(d, root) for d, _, _ in os.walk(root)}
 
 
 def section(text, title):
@@ -114,8 +125,16 @@ class InstalledTree:
                 check_icon(self, *read_png_alpha(icon))
         manual, = (f for f in expected if f.startswith("share/man/"))
         self.check_manual(os.path.join(prefix, manual))
-        self.check_desktop_entry(os.path.join(prefix, "share/applications/oova.desktop"))
-        self.check_metainfo(os.path.join(prefix, f"share/metainfo/{APPSTREAM_ID}.metainfo.xml"))
+        entry = os.path.join(prefix, "share/applications/oova.desktop")
+        metainfo = os.path.join(prefix, f"share/metainfo/{APPSTREAM_ID}.metainfo.xml")
+        self.check_desktop_entry(entry)
+        self.check_metainfo(metainfo)
+        # Menus and software centres file oova under the same categories.
+        with open(entry) as f:
+            listed, = (line.rstrip("\n").partition("=")[2] for line in f
+                       if line.startswith("Categories="))
+        categories = {c.text for c in ET.parse(metainfo).getroot().iter("category")}
+        self.assertEqual(set(filter(None, listed.split(";"))), categories)
 
     def check_manual(self, page):
         # Unjustified and unhyphenated, groff 1.22 (Debian 12) and 1.23 (Debian
@@ -203,8 +222,16 @@ class MakeInstall(unittest.TestCase, InstalledTree):
                     self.assertEqual(os.listdir(stage), [])
                     self.assertEqual(files_below(prefix), INSTALLED)
 
-            self.make("uninstall", f"BUILD={build}", f"PREFIX={prefix}")
-            self.assertEqual(files_below(prefix), set())
+            # On the real system, or a DESTDIR that comes to it, the files
+            # go and the folders stay, emptied or not: they may be shared.
+            folders = folders_below(prefix)
+            for destdir in ("", "/", "//."):
+                with self.subTest(destdir=destdir):
+                    self.make("install", f"BUILD={build}", f"PREFIX={prefix}")
+                    self.make("uninstall", f"BUILD={build}", f"PREFIX={prefix}",
+                              f"DESTDIR={destdir}")
+                    self.assertEqual(files_below(prefix), set())
+                    self.assertEqual(folders_below(prefix), folders)
 
 
 class DebianPackage(unittest.TestCase, InstalledTree):
@@ -378,6 +405,29 @@ class MakeRun(unittest.TestCase):
         display, _ = read_state(os.environ["OOVA_XSERVER_STATE"])
         checked = subprocess.run([os.path.join(SOURCE, "scripts/check-display")],
                                  env=dict(os.environ, DISPLAY=display), capture_output=True, text=True)
+        self.assertEqual((checked.returncode, checked.stdout + checked.stderr), (0, ""))
+
+    def test_reaches_a_tcp_display_over_tcp(self):
+        # As ssh -X sets DISPLAY: localhost:N, a server that listens on TCP
+        # port 6000 + N only, with no socket of this machine for N, where a
+        # check of the local socket would find none or another server.
+        number = next(n for n in range(900, 1000)
+                      if not os.path.exists(f"/tmp/.X11-unix/X{n}") and port_is_free(6000 + n))
+        with tempfile.TemporaryFile() as log:
+            server = subprocess.Popen(["Xvfb", f":{number}", "-listen", "tcp", "-nolisten", "unix",
+                                       "-nolisten", "local", "-screen", "0", "64x64x24"],
+                                      stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+            self.addCleanup(server.wait)
+            self.addCleanup(server.terminate)
+            deadline = time.monotonic() + 10
+            while port_is_free(6000 + number):
+                self.assertIsNone(server.poll(), "Xvfb did not start")
+                self.assertLess(time.monotonic(), deadline, "Xvfb did not listen within 10 s")
+                time.sleep(0.05)
+            self.assertFalse(os.path.exists(f"/tmp/.X11-unix/X{number}"))
+            checked = subprocess.run([os.path.join(SOURCE, "scripts/check-display")],
+                                     env=dict(os.environ, DISPLAY=f"localhost:{number}"),
+                                     capture_output=True, text=True, timeout=30)
         self.assertEqual((checked.returncode, checked.stdout + checked.stderr), (0, ""))
 
     def test_only_an_x_server_s_answer_counts(self):

@@ -1,5 +1,6 @@
 // Draws a glyph's teapots as discs and the capitals of DejaVu Sans with
-// FreeType onto one grid, blurs them alike and correlates them.
+// FreeType onto one grid and blurs them alike; correlates them, and finds
+// where the outside of each reaches in between its strokes.
 // SPDX-License-Identifier: MIT
 #include "letter_reading.h"
 
@@ -27,6 +28,11 @@ constexpr double teapotRadius = 10.0;
 constexpr double blurSigma = 1.5;
 // The capitals are rendered this many pixels to the em, about 190 tall.
 constexpr FT_UInt capitalPixels = 256;
+// The smallest opening counted, in cells: a quarter of a teapot's disc. The
+// notches between neighbouring teapots of a stroke are smaller.
+constexpr double cellUnits = (50 + 2 * teapotRadius) / innerWidth;
+constexpr std::size_t smallestOpening =
+    std::size_t(3.14159 * teapotRadius * teapotRadius / 4 / (cellUnits * cellUnits));
 
 using Picture = std::vector<double>;
 
@@ -109,8 +115,7 @@ Picture capital(const FT_Bitmap &bitmap)
     return p;
 }
 
-// What tells the capitals apart: each one's picture less their mean, which
-// holds what they share, ink filling a box. The mean comes last.
+// The capitals' pictures, 'A' first.
 std::vector<Picture> loadCapitals()
 {
     FT_Library library = nullptr;
@@ -133,25 +138,35 @@ std::vector<Picture> loadCapitals()
         FT_Done_FreeType(library);
     if (failed)
         throw std::runtime_error(std::string("cannot ") + failed + " " OOVA_CAPITALS_FONT);
-
-    Picture mean(gridWidth * gridHeight, 0.0);
-    for (const Picture &c : capitals)
-        for (std::size_t i = 0; i < mean.size(); ++i)
-            mean[i] += c[i] / capitals.size();
-    for (Picture &c : capitals)
-        for (std::size_t i = 0; i < mean.size(); ++i)
-            c[i] -= mean[i];
-    capitals.push_back(mean);
     return capitals;
 }
 
-} // namespace
-
-std::array<double, 26> likenessToCapitals(const GlyphOffset *begin, const GlyphOffset *end)
+const std::vector<Picture> &capitals()
 {
-    static const std::vector<Picture> capitals = loadCapitals();
-    const Picture &mean = capitals.back();
+    static const std::vector<Picture> loaded = loadCapitals();
+    return loaded;
+}
 
+// What tells the capitals apart: each one's picture less their mean, which
+// holds what they share, ink filling a box. The mean comes last.
+std::vector<Picture> capitalsApart()
+{
+    std::vector<Picture> apart = capitals();
+    Picture mean(gridWidth * gridHeight, 0.0);
+    for (const Picture &c : apart)
+        for (std::size_t i = 0; i < mean.size(); ++i)
+            mean[i] += c[i] / apart.size();
+    for (Picture &c : apart)
+        for (std::size_t i = 0; i < mean.size(); ++i)
+            c[i] -= mean[i];
+    apart.push_back(mean);
+    return apart;
+}
+
+// The teapots at [begin, end) as discs, stretched from the box they cover
+// and blurred as the capitals are.
+Picture teapots(const GlyphOffset *begin, const GlyphOffset *end)
+{
     double left = 1e9, right = -1e9, top = -1e9, bottom = 1e9;
     for (const GlyphOffset *at = begin; at != end; ++at) {
         left = std::min(left, at->dx - teapotRadius);
@@ -159,18 +174,130 @@ std::array<double, 26> likenessToCapitals(const GlyphOffset *begin, const GlyphO
         top = std::max(top, at->dy + teapotRadius);
         bottom = std::min(bottom, at->dy - teapotRadius);
     }
-    Picture teapots = draw([&](double u, double v) {
+    Picture p = draw([&](double u, double v) {
         const double x = left + u * (right - left), y = top - v * (top - bottom);
         return std::any_of(begin, end, [&](const GlyphOffset &at) {
             return std::hypot(x - at.dx, y - at.dy) <= teapotRadius;
         });
     });
-    blur(teapots);
+    blur(p);
+    return p;
+}
+
+// The cells of a mask that are linked to cell start through their edges
+// (start among them), each cleared from the mask as it is taken.
+std::vector<int> takeRegion(std::vector<bool> &mask, int start)
+{
+    std::vector<int> region{start}, open{start};
+    mask[start] = false;
+    while (!open.empty()) {
+        const int cell = open.back();
+        open.pop_back();
+        const int x = cell % gridWidth, y = cell / gridWidth;
+        const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+        for (const auto &n : next) {
+            const int at = n[1] * gridWidth + n[0];
+            if (n[0] >= 0 && n[0] < gridWidth && n[1] >= 0 && n[1] < gridHeight && mask[at]) {
+                mask[at] = false;
+                region.push_back(at);
+                open.push_back(at);
+            }
+        }
+    }
+    return region;
+}
+
+// The openings of a picture, as openings() describes them. Ink is where a
+// cell is half covered or more, once blurred; the outside is the blank that
+// reaches the grid's edge.
+std::string openingsOf(const Picture &p)
+{
+    std::vector<bool> ink(p.size()), blank(p.size()), outside(p.size());
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        ink[i] = p[i] >= 0.5;
+        blank[i] = !ink[i];
+    }
+    for (int cell = 0; cell < int(p.size()); ++cell) {
+        const int x = cell % gridWidth, y = cell / gridWidth;
+        const bool edge = x == 0 || y == 0 || x == gridWidth - 1 || y == gridHeight - 1;
+        if (edge && blank[cell])
+            for (int at : takeRegion(blank, cell))
+                outside[at] = true;
+    }
+
+    // The outside between strokes: ink on both sides of it along its row or
+    // its column.
+    const auto inked = [&](int x, int y, int stepX, int stepY) {
+        for (x += stepX, y += stepY; x >= 0 && x < gridWidth && y >= 0 && y < gridHeight;
+             x += stepX, y += stepY)
+            if (ink[y * gridWidth + x])
+                return true;
+        return false;
+    };
+    std::vector<bool> between(p.size());
+    double inkX = 0, inkY = 0, inkCells = 0;
+    int left = gridWidth, right = 0, top = gridHeight, bottom = 0;
+    for (int cell = 0; cell < int(p.size()); ++cell) {
+        const int x = cell % gridWidth, y = cell / gridWidth;
+        between[cell] = outside[cell] && ((inked(x, y, -1, 0) && inked(x, y, 1, 0)) ||
+                                          (inked(x, y, 0, -1) && inked(x, y, 0, 1)));
+        if (ink[cell]) {
+            inkX += x;
+            inkY += y;
+            ++inkCells;
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y + 1);
+        }
+    }
+
+    // Each opening is named by the side of the ink's centre it lies
+    // towards, in proportion to the ink's width and height.
+    std::string sides;
+    for (int cell = 0; cell < int(p.size()); ++cell) {
+        if (!between[cell])
+            continue;
+        const std::vector<int> opening = takeRegion(between, cell);
+        if (opening.size() < smallestOpening)
+            continue;
+        double x = 0, y = 0;
+        for (int at : opening) {
+            x += double(at % gridWidth) / opening.size();
+            y += double(at / gridWidth) / opening.size();
+        }
+        const double across = (x - inkX / inkCells) / (right - left);
+        const double down = (y - inkY / inkCells) / (bottom - top);
+        sides += std::fabs(across) > std::fabs(down) ? (across > 0 ? 'R' : 'L')
+                                                     : (down > 0 ? 'B' : 'T');
+    }
+    std::sort(sides.begin(), sides.end());
+    return sides;
+}
+
+} // namespace
+
+std::array<double, 26> likenessToCapitals(const GlyphOffset *begin, const GlyphOffset *end)
+{
+    static const std::vector<Picture> apart = capitalsApart();
+    const Picture &mean = apart.back();
+
+    Picture glyph = teapots(begin, end);
     for (std::size_t i = 0; i < mean.size(); ++i)
-        teapots[i] -= mean[i];
+        glyph[i] -= mean[i];
 
     std::array<double, 26> likeness;
     for (std::size_t c = 0; c < likeness.size(); ++c)
-        likeness[c] = correlation(teapots, capitals[c]);
+        likeness[c] = correlation(glyph, apart[c]);
     return likeness;
+}
+
+std::string openings(const GlyphOffset *begin, const GlyphOffset *end)
+{
+    return openingsOf(teapots(begin, end));
+}
+
+std::string openings(char capital)
+{
+    return openingsOf(capitals().at(std::size_t(capital - 'A')));
 }

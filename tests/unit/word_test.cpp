@@ -114,11 +114,21 @@ Reading read(const Glyph &g, char letter)
 // trail by 0.05 or more.
 constexpr double legibleLead = 0.1;
 
+// A letter's likeness barely changes when a single teapot moves, even one
+// that makes it another shape: the outline must open where its capital's
+// does, and nowhere else.
+void expectOpensAs(const Glyph &g, char letter)
+{
+    EXPECT_EQ(openings(g.begin, g.end), openings(letter))
+        << g.name << " opens otherwise than the capital " << letter;
+}
+
 TEST(Legibility, EachGlyphReadsAsItsOwnCapital)
 {
     for (const Glyph &g : glyphs) {
         const Reading r = read(g, g.name[0]);
         EXPECT_GE(r.lead, legibleLead) << r.scores;
+        expectOpensAs(g, g.name[0]);
     }
 }
 
@@ -159,12 +169,22 @@ const GlyphOffset upsideDownA[] = {
     {25,  -40},
 };
 
+// A table made from one of the word's glyphs that keeps every rule above:
+// the letter it was made from and the one it reads as instead.
+struct Misreading {
+    Glyph glyph;
+    char letter, readsAs;
+};
+
+void expectKeepsEveryRule(const Glyph &g)
+{
+    expectInsideTheBoxOnTheGrid(g);
+    expectFillsTheBoxWithDistinctTeapots(g);
+}
+
 TEST(Legibility, TablesThatKeepTheRulesButReadAsAnotherCapitalAreRejected)
 {
-    const struct {
-        Glyph glyph;
-        char letter, readsAs;
-    } misread[] = {
+    const Misreading misread[] = {
         {named("O open on the right", openRightO),         'O', 'C'},
         {named("O with square left corners", squareLeftO), 'O', 'D'},
         {named("O with a spur", spurredO),                 'O', 'G'},
@@ -173,12 +193,41 @@ TEST(Legibility, TablesThatKeepTheRulesButReadAsAnotherCapitalAreRejected)
         {named("A with upright legs", uprightA),           'A', 'H'},
         {named("A upside down", upsideDownA),              'A', 'V'},
     };
-    for (const auto &m : misread) {
-        expectInsideTheBoxOnTheGrid(m.glyph);
-        expectFillsTheBoxWithDistinctTeapots(m.glyph);
+    for (const Misreading &m : misread) {
+        expectKeepsEveryRule(m.glyph);
         const Reading r = read(m.glyph, m.letter);
         EXPECT_LT(r.lead, legibleLead) << r.scores;
         EXPECT_EQ(r.nearest, m.readsAs) << r.scores;
+    }
+}
+
+// Tables that keep every rule above and still look most like their own
+// capital, each one of the word's glyphs with a single teapot moved, that
+// read as another shape.
+const GlyphOffset baselineBarA[] = {
+    {25,    0},
+    {15,  -25}, {10,  -50}, { 5,  -75}, { 0, -100},
+    {35,  -25}, {40,  -50}, {45,  -75}, {50, -100},
+    {25, -100},
+};
+const GlyphOffset pulledInO[] = {
+    {25,    0}, {45,   -5}, {50,  -25}, {35,  -50}, {50,  -75}, {45,  -95},
+    {25, -100}, { 5,  -95}, { 0,  -75}, { 0,  -50}, { 0,  -25}, { 5,   -5},
+};
+
+TEST(Legibility, ASingleTeapotMovedOutOfTheLettersShapeIsRejected)
+{
+    // Each reads as the capital whose openings it has.
+    const Misreading misshapen[] = {
+        {named("A with its bar on the baseline, a triangle", baselineBarA), 'A', 'O'},
+        {named("O with its right side pulled in", pulledInO),              'O', 'G'},
+    };
+    for (const Misreading &m : misshapen) {
+        expectKeepsEveryRule(m.glyph);
+        const Reading r = read(m.glyph, m.letter);
+        EXPECT_EQ(r.nearest, m.letter) << r.scores;
+        EXPECT_NE(openings(m.glyph.begin, m.glyph.end), openings(m.letter)) << m.glyph.name;
+        expectOpensAs(m.glyph, m.readsAs);
     }
 }
 
