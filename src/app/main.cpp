@@ -19,39 +19,13 @@
 #include <GL/glut.h>
 
 #include "app/views.h"
-#include "app/x11_identity.h"
-
-#if OOVA_X11
-#include <X11/Xlib.h>
-
-#include <cstdlib>
-
-// When the X server goes, Xlib says so and ends the program. The exit runs
-// freeglut's clean-up, which destroys the GL contexts; if the loss came
-// inside a GL call, that call holds a lock of the GL library that the
-// clean-up then waits for forever. So once Xlib has said what happened, the
-// program ends at once, with Xlib's status.
-static XIOErrorHandler xlibLostDisplay;
-
-static void endAtOnce()
-{
-    std::_Exit(1);
-}
-
-static int lostDisplay(Display *display)
-{
-    std::atexit(endAtOnce);
-    return xlibLostDisplay(display);
-}
-#endif
+#include "app/x11_desktop.h"
 
 int main(int argc, char **argv)
 {
     const bool iconic = takeIconicOption(argc, argv);
     glutInit(&argc, argv);
-#if OOVA_X11
-    xlibLostDisplay = XSetIOErrorHandler(lostDisplay);
-#endif
+    endAtOnceWhenTheDisplayGoes();
     createMainWindow();
     identifyWindow(iconic);
     createZoomWindow();

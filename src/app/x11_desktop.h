@@ -1,6 +1,6 @@
-// What oova's windows tell an X11 desktop about themselves, which freeglut
-// leaves unsaid: their class, process and icon. Does nothing where the
-// windows are not X11 windows.
+// oova on an X11 desktop: what its windows tell it about themselves, which
+// freeglut leaves unsaid (their class, process and icon), and a sure end when
+// the X server goes. Does nothing where the windows are not X11 windows.
 // SPDX-License-Identifier: MIT
 #pragma once
 
@@ -18,6 +18,13 @@ bool takeIconicOption(int &argc, char **argv);
 // manager reads these as it takes a window on, and freeglut has mapped it
 // already: the window is withdrawn and mapped again, iconified if asked.
 void identifyWindow(bool iconic);
+
+// After glutInit: when the X server goes, Xlib says so and ends the program,
+// and the exit runs freeglut's clean-up, which destroys the GL contexts. If
+// the loss came inside a GL call, that call holds a lock of the GL library
+// that the clean-up then waits for forever; so once Xlib has said what
+// happened, the program ends at once, with Xlib's status.
+void endAtOnceWhenTheDisplayGoes();
 #else
 inline bool takeIconicOption(int &, char **)
 {
@@ -25,4 +32,6 @@ inline bool takeIconicOption(int &, char **)
 }
 
 inline void identifyWindow(bool) {}
+
+inline void endAtOnceWhenTheDisplayGoes() {}
 #endif

@@ -1,8 +1,9 @@
 // Names oova's windows to an X11 desktop: the class that ties them to the
 // desktop entry, the process and machine they belong to and their icon, set
-// on the X window behind the current GLX drawable.
+// on the X window behind the current GLX drawable; and ends oova at once
+// when its X server goes.
 // SPDX-License-Identifier: MIT
-#include "app/x11_identity.h"
+#include "app/x11_desktop.h"
 
 #include <GL/glx.h>
 #include <X11/Xatom.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <thread>
@@ -117,4 +119,23 @@ void identifyWindow(bool iconic)
     XSetWMHints(display, window, &hints);
     XMapWindow(display, window);
     XFlush(display);
+}
+
+// Xlib's own handler, which says that the display is lost and exits.
+static XIOErrorHandler xlibLostDisplay;
+
+static void endAtOnce()
+{
+    std::_Exit(1);
+}
+
+static int lostDisplay(Display *display)
+{
+    std::atexit(endAtOnce);
+    return xlibLostDisplay(display);
+}
+
+void endAtOnceWhenTheDisplayGoes()
+{
+    xlibLostDisplay = XSetIOErrorHandler(lostDisplay);
 }
