@@ -5,6 +5,7 @@ examined, linted, read as a software centre would, installed into a scratch
 dpkg root, removed again, and built once more elsewhere to compare; the
 folders scripts/package refuses to build in; and make run's check of the X
 display. None of it touches the real system."""
+import contextlib
 import glob
 import gzip
 import os
@@ -207,12 +208,34 @@ class MakeInstall(unittest.TestCase, InstalledTree):
             self.assertEqual(files_below(prefix), set())
 
 
+def built_deb():
+    """The path of the fixture's oova .deb."""
+    arch = run(["dpkg", "--print-architecture"]).stdout.strip()
+    return os.path.join(DEB_DIR, f"oova_{changelog('Version')}_{arch}.deb")
+
+
+@contextlib.contextmanager
+def scratch_install(deb):
+    """Installs deb into a scratch dpkg root, which goes when the block ends;
+    yields the root and the dpkg command that works on it."""
+    with tempfile.TemporaryDirectory() as root:
+        admin = os.path.join(root, "var/lib/dpkg")
+        for sub in ("info", "updates", "triggers"):
+            os.makedirs(os.path.join(admin, sub))
+        open(os.path.join(admin, "status"), "w").close()
+        # The scratch root has no libraries, so its dependencies are missing
+        # there by design.
+        dpkg = ["dpkg", f"--root={root}", "--log=/dev/null", "--force-not-root", "--force-depends"]
+        run([*dpkg, "-i", deb])
+        yield root, dpkg
+
+
 class DebianPackage(unittest.TestCase, InstalledTree):
     @classmethod
     def setUpClass(cls):
         cls.version = changelog("Version")
         cls.arch = run(["dpkg", "--print-architecture"]).stdout.strip()
-        cls.deb = os.path.join(DEB_DIR, f"oova_{cls.version}_{cls.arch}.deb")
+        cls.deb = built_deb()
         cls.changes = os.path.join(DEB_DIR, "dpkg", f"oova_{cls.version}_{cls.arch}.changes")
 
     def field(self, name):
@@ -281,16 +304,7 @@ class DebianPackage(unittest.TestCase, InstalledTree):
                 self.assertEqual(png_size(icon), (size, size))
 
     def test_installs_and_removes_in_a_scratch_root(self):
-        with tempfile.TemporaryDirectory() as root:
-            admin = os.path.join(root, "var/lib/dpkg")
-            for sub in ("info", "updates", "triggers"):
-                os.makedirs(os.path.join(admin, sub))
-            open(os.path.join(admin, "status"), "w").close()
-            # The scratch root has no libraries, so its dependencies are
-            # missing there by design.
-            dpkg = ["dpkg", f"--root={root}", "--log=/dev/null", "--force-not-root",
-                    "--force-depends"]
-            run([*dpkg, "-i", self.deb])
+        with scratch_install(self.deb) as (root, dpkg):
             self.assertEqual(run([*dpkg, "-s", "oova"]).stdout.splitlines()[1],
                              "Status: install ok installed")
             self.check_tree(os.path.join(root, "usr"), PACKAGED)
@@ -298,6 +312,43 @@ class DebianPackage(unittest.TestCase, InstalledTree):
             run([*dpkg, "-r", "oova"])
             self.assertEqual(sorted(os.listdir(root)), ["var"])
             self.assertFalse(os.path.exists(os.path.join(root, "usr")))
+
+
+class PackageSmoke(unittest.TestCase):
+    def test_autopkgtest_smoke_test_passes_on_the_installed_program(self):
+        # The script that autopkgtest runs on /usr/bin/oova, here on the
+        # program that the package put into a scratch root.
+        with scratch_install(built_deb()) as (root, _):
+            smoke = subprocess.run([os.path.join(SOURCE, "debian/tests/smoke"),
+                                    os.path.join(root, "usr/bin/oova")],
+                                   capture_output=True, text=True, timeout=300)
+        self.assertEqual((smoke.returncode, smoke.stderr), (0, ""), smoke.stdout)
+
+
+class PackageHardening(unittest.TestCase):
+    def test_the_packaged_program_has_the_hardening_dpkg_offers(self):
+        # What dpkg-buildflags turns on with hardening=+all on this release
+        # and architecture: control-flow protection is its branch feature,
+        # which Debian 12's dpkg does not have.
+        flags = run(["dpkg-buildflags", "--query-features", "hardening"],
+                    env=dict(os.environ, DEB_BUILD_MAINT_OPTIONS="hardening=+all")).stdout
+        enabled = {f for f, on in re.findall(r"Feature: (\S+)\nEnabled: (\S+)", flags)
+                   if on == "yes"}
+        options = [] if "branch" in enabled else ["--nocfprotection"]
+        with tempfile.TemporaryDirectory() as root:
+            run(["dpkg-deb", "-x", built_deb(), root])
+            checked = subprocess.run(["hardening-check", *options,
+                                      os.path.join(root, "usr/bin/oova")],
+                                     capture_output=True, text=True)
+        self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+        # hardening-check also passes a point it cannot tell ("unknown"):
+        # these it must have seen.
+        points = ["Position Independent Executable", "Stack protected", "Fortify Source functions",
+                  "Read-only relocations", "Immediate binding"]
+        if "branch" in enabled:
+            points.append("Control flow integrity")
+        for point in points:
+            self.assertRegex(checked.stdout, rf"(?m)^ {point}: yes$")
 
 
 class PackageOut(unittest.TestCase):
