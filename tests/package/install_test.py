@@ -325,30 +325,71 @@ class PackageSmoke(unittest.TestCase):
         self.assertEqual((smoke.returncode, smoke.stderr), (0, ""), smoke.stdout)
 
 
+def glut_callbacks(program):
+    """{address: first instruction} of each function that an x86-64 program
+    hands to one of GLUT's glut...Func calls, read from its disassembly: the
+    function's address is the first argument, in %rdi, which the last lea
+    before the call loaded."""
+    dump = run(["objdump", "-d", "--no-show-raw-insn", program]).stdout
+    instructions, handed, loaded = {}, set(), None
+    for address, mnemonic, operands in re.findall(r"(?m)^\s*([0-9a-f]+):\s+(\S+)[ \t]*(.*)$",
+                                                  dump):
+        instructions[int(address, 16)] = mnemonic
+        if mnemonic == "lea" and operands.partition("#")[0].rstrip().endswith(",%rdi"):
+            # Only an address relative to the code is a function's.
+            target = re.search(r"# ([0-9a-f]+)", operands)
+            loaded = int(target.group(1), 16) if target else None
+        elif mnemonic == "call" and re.search(r"<glut\w+Func@plt>", operands):
+            handed.add(loaded)
+    return {address: instructions.get(address) for address in handed - {None}}
+
+
 class PackageHardening(unittest.TestCase):
-    def test_the_packaged_program_has_the_hardening_dpkg_offers(self):
+    @classmethod
+    def setUpClass(cls):
         # What dpkg-buildflags turns on with hardening=+all on this release
         # and architecture: control-flow protection is its branch feature,
         # which Debian 12's dpkg does not have.
         flags = run(["dpkg-buildflags", "--query-features", "hardening"],
                     env=dict(os.environ, DEB_BUILD_MAINT_OPTIONS="hardening=+all")).stdout
-        enabled = {f for f, on in re.findall(r"Feature: (\S+)\nEnabled: (\S+)", flags)
-                   if on == "yes"}
-        options = [] if "branch" in enabled else ["--nocfprotection"]
-        with tempfile.TemporaryDirectory() as root:
-            run(["dpkg-deb", "-x", built_deb(), root])
-            checked = subprocess.run(["hardening-check", *options,
-                                      os.path.join(root, "usr/bin/oova")],
-                                     capture_output=True, text=True)
+        cls.enabled = {f for f, on in re.findall(r"Feature: (\S+)\nEnabled: (\S+)", flags)
+                       if on == "yes"}
+        cls.root = tempfile.mkdtemp()
+        cls.addClassCleanup(shutil.rmtree, cls.root)
+        run(["dpkg-deb", "-x", built_deb(), cls.root])
+        cls.program = os.path.join(cls.root, "usr/bin/oova")
+
+    def test_hardening_check_finds_every_point_dpkg_hardens(self):
+        # hardening-check reads control-flow protection from the executable's
+        # IBT and SHSTK (x86) or BTI and PAC (Arm) properties, which the
+        # linker keeps only when every object linked has them; Debian's C
+        # library start-up files have none, so Debian 13's own /usr/bin/ls
+        # lacks them too. That point is the next test's.
+        # (Its --help exits with status 1.)
+        help_text = subprocess.run(["hardening-check", "--help"], capture_output=True,
+                                   text=True).stdout
+        options = [o for o in ("--nocfprotection", "--nobranchprotection") if o in help_text]
+        checked = subprocess.run(["hardening-check", *options, self.program],
+                                 capture_output=True, text=True)
         self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
         # hardening-check also passes a point it cannot tell ("unknown"):
         # these it must have seen.
-        points = ["Position Independent Executable", "Stack protected", "Fortify Source functions",
-                  "Read-only relocations", "Immediate binding"]
-        if "branch" in enabled:
-            points.append("Control flow integrity")
-        for point in points:
+        for point in ("Position Independent Executable", "Stack protected",
+                      "Fortify Source functions", "Read-only relocations", "Immediate binding"):
             self.assertRegex(checked.stdout, rf"(?m)^ {point}: yes$")
+
+    def test_what_glut_calls_back_is_a_landing_pad_where_dpkg_protects_control_flow(self):
+        if "branch" not in self.enabled:
+            self.skipTest("this dpkg has no control-flow protection (branch) to turn on")
+        arch = run(["dpkg", "--print-architecture"]).stdout.strip()
+        if arch != "amd64":
+            self.skipTest(f"landing pads are read here as amd64's endbr64, not {arch}'s")
+        # Built with -fcf-protection, a function that may be called through a
+        # pointer, as GLUT calls its callbacks, begins with endbr64.
+        callbacks = glut_callbacks(self.program)
+        self.assertTrue(callbacks, "found no callback handed to GLUT")
+        self.assertEqual({hex(a): first for a, first in callbacks.items() if first != "endbr64"},
+                         {})
 
 
 class PackageOut(unittest.TestCase):
