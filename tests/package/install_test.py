@@ -373,10 +373,12 @@ class PackageHardening(unittest.TestCase):
                                  capture_output=True, text=True)
         self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
         # hardening-check also passes a point it cannot tell ("unknown"):
-        # these it must have seen.
+        # these it must have seen ("yes", for fortify maybe "yes (some
+        # protected functions found)", as calls whose sizes the compiler
+        # cannot see stay plain).
         for point in ("Position Independent Executable", "Stack protected",
                       "Fortify Source functions", "Read-only relocations", "Immediate binding"):
-            self.assertRegex(checked.stdout, rf"(?m)^ {point}: yes$")
+            self.assertRegex(checked.stdout, rf"(?m)^ {point}: yes\b")
 
     def test_what_glut_calls_back_is_a_landing_pad_where_dpkg_protects_control_flow(self):
         if "branch" not in self.enabled:
