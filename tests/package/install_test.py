@@ -5,6 +5,7 @@ examined, linted, read as a software centre would, installed into a scratch
 dpkg root, removed again, and built once more elsewhere to compare; the
 folders scripts/package refuses to build in; and make run's check of the X
 display. None of it touches the real system."""
+import contextlib
 import glob
 import gzip
 import os
@@ -234,12 +235,34 @@ class MakeInstall(unittest.TestCase, InstalledTree):
                     self.assertEqual(folders_below(prefix), folders)
 
 
+def built_deb():
+    """The path of the fixture's oova .deb."""
+    arch = run(["dpkg", "--print-architecture"]).stdout.strip()
+    return os.path.join(DEB_DIR, f"oova_{changelog('Version')}_{arch}.deb")
+
+
+@contextlib.contextmanager
+def scratch_install(deb):
+    """Installs deb into a scratch dpkg root, which goes when the block ends;
+    yields the root and the dpkg command that works on it."""
+    with tempfile.TemporaryDirectory() as root:
+        admin = os.path.join(root, "var/lib/dpkg")
+        for sub in ("info", "updates", "triggers"):
+            os.makedirs(os.path.join(admin, sub))
+        open(os.path.join(admin, "status"), "w").close()
+        # The scratch root has no libraries, so its dependencies are missing
+        # there by design.
+        dpkg = ["dpkg", f"--root={root}", "--log=/dev/null", "--force-not-root", "--force-depends"]
+        run([*dpkg, "-i", deb])
+        yield root, dpkg
+
+
 class DebianPackage(unittest.TestCase, InstalledTree):
     @classmethod
     def setUpClass(cls):
         cls.version = changelog("Version")
         cls.arch = run(["dpkg", "--print-architecture"]).stdout.strip()
-        cls.deb = os.path.join(DEB_DIR, f"oova_{cls.version}_{cls.arch}.deb")
+        cls.deb = built_deb()
         cls.changes = os.path.join(DEB_DIR, "dpkg", f"oova_{cls.version}_{cls.arch}.changes")
 
     def field(self, name):
@@ -308,16 +331,7 @@ class DebianPackage(unittest.TestCase, InstalledTree):
                 self.assertEqual(png_size(icon), (size, size))
 
     def test_installs_and_removes_in_a_scratch_root(self):
-        with tempfile.TemporaryDirectory() as root:
-            admin = os.path.join(root, "var/lib/dpkg")
-            for sub in ("info", "updates", "triggers"):
-                os.makedirs(os.path.join(admin, sub))
-            open(os.path.join(admin, "status"), "w").close()
-            # The scratch root has no libraries, so its dependencies are
-            # missing there by design.
-            dpkg = ["dpkg", f"--root={root}", "--log=/dev/null", "--force-not-root",
-                    "--force-depends"]
-            run([*dpkg, "-i", self.deb])
+        with scratch_install(self.deb) as (root, dpkg):
             self.assertEqual(run([*dpkg, "-s", "oova"]).stdout.splitlines()[1],
                              "Status: install ok installed")
             self.check_tree(os.path.join(root, "usr"), PACKAGED)
@@ -325,6 +339,86 @@ class DebianPackage(unittest.TestCase, InstalledTree):
             run([*dpkg, "-r", "oova"])
             self.assertEqual(sorted(os.listdir(root)), ["var"])
             self.assertFalse(os.path.exists(os.path.join(root, "usr")))
+
+
+class PackageSmoke(unittest.TestCase):
+    def test_autopkgtest_smoke_test_passes_on_the_installed_program(self):
+        # The script that autopkgtest runs on /usr/bin/oova, here on the
+        # program that the package put into a scratch root.
+        with scratch_install(built_deb()) as (root, _):
+            smoke = subprocess.run([os.path.join(SOURCE, "debian/tests/smoke"),
+                                    os.path.join(root, "usr/bin/oova")],
+                                   capture_output=True, text=True, timeout=300)
+        self.assertEqual((smoke.returncode, smoke.stderr), (0, ""), smoke.stdout)
+
+
+def glut_callbacks(program):
+    """{address: first instruction} of each function that an x86-64 program
+    hands to one of GLUT's glut...Func calls, read from its disassembly: the
+    function's address is the first argument, in %rdi, which the last lea
+    before the call loaded."""
+    dump = run(["objdump", "-d", "--no-show-raw-insn", program]).stdout
+    instructions, handed, loaded = {}, set(), None
+    for address, mnemonic, operands in re.findall(r"(?m)^\s*([0-9a-f]+):\s+(\S+)[ \t]*(.*)$",
+                                                  dump):
+        instructions[int(address, 16)] = mnemonic
+        if mnemonic == "lea" and operands.partition("#")[0].rstrip().endswith(",%rdi"):
+            # Only an address relative to the code is a function's.
+            target = re.search(r"# ([0-9a-f]+)", operands)
+            loaded = int(target.group(1), 16) if target else None
+        elif mnemonic == "call" and re.search(r"<glut\w+Func@plt>", operands):
+            handed.add(loaded)
+    return {address: instructions.get(address) for address in handed - {None}}
+
+
+class PackageHardening(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # What dpkg-buildflags turns on with hardening=+all on this release
+        # and architecture: control-flow protection is its branch feature,
+        # which Debian 12's dpkg does not have.
+        flags = run(["dpkg-buildflags", "--query-features", "hardening"],
+                    env=dict(os.environ, DEB_BUILD_MAINT_OPTIONS="hardening=+all")).stdout
+        cls.enabled = {f for f, on in re.findall(r"Feature: (\S+)\nEnabled: (\S+)", flags)
+                       if on == "yes"}
+        cls.root = tempfile.mkdtemp()
+        cls.addClassCleanup(shutil.rmtree, cls.root)
+        run(["dpkg-deb", "-x", built_deb(), cls.root])
+        cls.program = os.path.join(cls.root, "usr/bin/oova")
+
+    def test_hardening_check_finds_every_point_dpkg_hardens(self):
+        # hardening-check reads control-flow protection from the executable's
+        # IBT and SHSTK (x86) or BTI and PAC (Arm) properties, which the
+        # linker keeps only when every object linked has them; Debian's C
+        # library start-up files have none, so Debian 13's own /usr/bin/ls
+        # lacks them too. That point is the next test's.
+        # (Its --help exits with status 1.)
+        help_text = subprocess.run(["hardening-check", "--help"], capture_output=True,
+                                   text=True).stdout
+        options = [o for o in ("--nocfprotection", "--nobranchprotection") if o in help_text]
+        checked = subprocess.run(["hardening-check", *options, self.program],
+                                 capture_output=True, text=True)
+        self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+        # hardening-check also passes a point it cannot tell ("unknown"):
+        # these it must have seen ("yes", for fortify maybe "yes (some
+        # protected functions found)", as calls whose sizes the compiler
+        # cannot see stay plain).
+        for point in ("Position Independent Executable", "Stack protected",
+                      "Fortify Source functions", "Read-only relocations", "Immediate binding"):
+            self.assertRegex(checked.stdout, rf"(?m)^ {point}: yes\b")
+
+    def test_what_glut_calls_back_is_a_landing_pad_where_dpkg_protects_control_flow(self):
+        if "branch" not in self.enabled:
+            self.skipTest("this dpkg has no control-flow protection (branch) to turn on")
+        arch = run(["dpkg", "--print-architecture"]).stdout.strip()
+        if arch != "amd64":
+            self.skipTest(f"landing pads are read here as amd64's endbr64, not {arch}'s")
+        # Built with -fcf-protection, a function that may be called through a
+        # pointer, as GLUT calls its callbacks, begins with endbr64.
+        callbacks = glut_callbacks(self.program)
+        self.assertTrue(callbacks, "found no callback handed to GLUT")
+        self.assertEqual({hex(a): first for a, first in callbacks.items() if first != "endbr64"},
+                         {})
 
 
 class PackageOut(unittest.TestCase):
