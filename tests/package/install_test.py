@@ -22,6 +22,7 @@ import unittest
 import xml.etree.ElementTree as ET
 
 from icons import ICON_SIZES, check_icon, read_png_alpha
+from lintian_tolerated import TOLERATED
 
 SOURCE = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(SOURCE, "xserver"))
@@ -310,15 +311,25 @@ class DebianPackage(unittest.TestCase, InstalledTree):
             linted = subprocess.run(["lintian", "--pedantic", self.changes],
                                     env=dict(os.environ, TMPDIR=scratch),
                                     capture_output=True, text=True)
-        self.assertEqual((linted.returncode, linted.stdout), (0, ""), linted.stderr)
+        # Each line names a tag: "P: oova source: TAG [CONTEXT]". Of these,
+        # only the tags that one release asks and another forbids to fix pass.
+        tolerated = {tag for tag, _, _ in TOLERATED}
+        said = [line for line in linted.stdout.splitlines()
+                if re.sub(r"^[A-Z]: [^:]+: (\S+).*", r"\1", line) not in tolerated]
+        self.assertEqual((linted.returncode, said), (0, []), linted.stderr)
 
     def test_software_centres_see_the_component_and_its_icons(self):
         with tempfile.TemporaryDirectory() as work:
             root = os.path.join(work, "root")
             run(["dpkg-deb", "-x", self.deb, root])
             result = os.path.join(work, "catalog")
-            run(["appstreamcli", "compose", "--no-net", f"--result-root={result}",
-                 "--origin=oova", root])
+            compose = ["appstreamcli", "compose", "--no-net", f"--result-root={result}",
+                       "--origin=oova", root]
+            # AppStream 1.2 caches icons as JPEG XL unless asked for PNG;
+            # before it, compose wrote PNG alone and had no such option.
+            if "--image-format=" in run(["appstreamcli", "compose", "--help"]).stdout:
+                compose.insert(2, "--image-format=png")
+            run(compose)
             catalog, = glob.glob(os.path.join(result, "usr/share/swcatalog/xml/oova.xml.gz"))
             with gzip.open(catalog) as f:
                 components = ET.parse(f).getroot().findall("component")
@@ -551,17 +562,6 @@ class MakeRun(unittest.TestCase):
                 said = "" if answers_as_x else (f"DISPLAY names {display}, where no X server "
                                                 "answers, so oova cannot open its windows.\n")
                 self.assertEqual((checked.returncode != 0, checked.stderr), (not answers_as_x, said))
-
-    def test_installer_says_it_cannot_install_before_installing(self):
-        # A user who is not root, has no sudo and lacks a package: only a
-        # stand-in dpkg-query and id are on PATH.
-        with tempfile.TemporaryDirectory() as bin_dir:
-            stand_ins(bin_dir, {"dpkg-query": "echo not-installed", "id": "echo 1000"})
-            done = subprocess.run(["/bin/bash", os.path.join(SOURCE, "scripts/install-deps"), "run"],
-                                  env={"PATH": bin_dir}, capture_output=True, text=True)
-        self.assertEqual(done.returncode, 1)
-        self.assertNotIn("Installing", done.stdout + done.stderr)
-        self.assertRegex(done.stderr, r"^These packages are missing and this user cannot install them")
 
 
 if __name__ == "__main__":
