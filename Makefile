@@ -14,9 +14,10 @@
 #   make shot     render the README's pictures and the icons afresh
 #   make bench    install what is missing, build the frame benchmark, run its
 #                 headline cases on a private X server (about a minute)
-#   make bench-full  the same with every case: the soak, the growth and thread
-#                 series, the real program's cores and CPU profile; plots the
-#                 report into docs/
+#   make bench-full  the same with every case: the display-list teapot, the
+#                 soak, the growth and thread series, the real program's cores
+#                 and CPU profile; plots the report into docs/ (about ten
+#                 minutes; the profile's uprobe needs root)
 
 BUILD   ?= build
 ASAN    ?= $(BUILD)/asan
