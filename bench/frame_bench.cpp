@@ -147,6 +147,7 @@ static std::vector<unsigned char> stillPicture(void (*pass)(), int width, int he
 static void BM_View(benchmark::State &state, void (*frame)(), void (*pass)(), bool teapotFromList)
 {
     if (teapotFromList) {
+        // One frame makes the pass's window current.
         frame();
         const int width = glutGet(GLUT_WINDOW_WIDTH), height = glutGet(GLUT_WINDOW_HEIGHT);
         const std::vector<unsigned char> drawn = stillPicture(pass, width, height);
