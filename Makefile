@@ -1,4 +1,5 @@
-# Set-up and everyday commands; CMake does the building.
+# Set-up and everyday commands; CMake does the building, in the configurations
+# that CMakePresets.json defines.
 # SPDX-License-Identifier: MIT
 #
 #   make run      check the X display, install what is missing, build, open
@@ -13,17 +14,23 @@
 #   make shot     render the README's pictures and the icons afresh
 #   make bench    install what is missing, build the frame benchmark, run its
 #                 headline cases on a private X server (about a minute)
-#   make bench-full  the same with every case: the soak, the growth and thread
-#                 series, the real program's cores and CPU profile; plots the
-#                 report into docs/
+#   make bench-full  the same with every case: the display-list teapot, the
+#                 soak, the growth and thread series, the real program's cores
+#                 and CPU profile; plots the report into docs/ (about ten
+#                 minutes; the profile's uprobe needs root)
 
 BUILD   ?= build
 ASAN    ?= $(BUILD)/asan
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 # Warnings are errors in CI, where CI=true.
 WERROR  ?= $(if $(filter true,$(CI)),ON,OFF)
-CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DOOVA_WERROR=$(WERROR)
 PREFIX  ?= /usr/local
+# What the presets take from the environment: the folders, each as a path
+# from the one the presets default to (build/ and build/asan/), whether
+# warnings are errors, and how many jobs cmake --build and ctest run.
+PRESETS = OOVA_BUILD=$(shell realpath -m --relative-to=build $(BUILD)) \
+          OOVA_ASAN=$(shell realpath -m --relative-to=build/asan $(ASAN)) \
+          OOVA_WERROR=$(WERROR) CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) CTEST_PARALLEL_LEVEL=$(JOBS)
 # make's own "Entering directory" lines, of the builds that CMake's makefiles
 # run, say nothing to the user.
 MAKEFLAGS += --no-print-directory
@@ -33,8 +40,8 @@ MAKEFLAGS += --no-print-directory
 # The program alone, with what it needs to build.
 define build-oova
 @scripts/install-deps run
-@$(CONFIGURE) >/dev/null
-@cmake --build $(BUILD) --target oova -j $(JOBS)
+@$(PRESETS) cmake --preset release >/dev/null
+@$(PRESETS) cmake --build --preset release
 endef
 
 # Escape ends oova with status 1 and closing a window with 0: both are the
@@ -46,13 +53,8 @@ run:
 
 test:
 	@scripts/install-deps test
-	@$(CONFIGURE) -DOOVA_TESTS=ON >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	@cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOOVA_WERROR=$(WERROR) \
-	    -DOOVA_TESTS=ON -DOOVA_SANITIZE=ON >/dev/null
-	@cmake --build $(ASAN) -j $(JOBS)
-	ctest --test-dir $(ASAN) -L gtest --output-on-failure -j $(JOBS)
+	@$(PRESETS) cmake --workflow --preset test
+	@$(PRESETS) cmake --workflow --preset sanitize
 
 # DESTDIR, when given, reaches cmake --install through the environment.
 install:
@@ -69,14 +71,14 @@ package:
 
 shot:
 	@scripts/install-deps shot
-	@$(CONFIGURE) >/dev/null
-	@cmake --build $(BUILD) --target oova_shot -j $(JOBS)
+	@$(PRESETS) cmake --preset release >/dev/null
+	@$(PRESETS) cmake --build --preset shot
 	scripts/shot $(BUILD)
 
 # The private X server, the runs and the report are scripts/bench-run's; the
 # report lands in $(BUILD)/bench/quick or $(BUILD)/bench/full.
 bench bench-full:
 	@scripts/install-deps $@
-	@$(CONFIGURE) -DOOVA_BENCH=ON >/dev/null
-	@cmake --build $(BUILD) --target oova oova_bench -j $(JOBS)
+	@$(PRESETS) cmake --preset bench >/dev/null
+	@$(PRESETS) cmake --build --preset bench
 	scripts/bench-run $(if $(filter bench-full,$@),full,quick) $(BUILD)

@@ -1,8 +1,9 @@
 // The frame benchmark: what each view's display pass costs on the private X
 // server, the floor under every frame, the program's own CPU work per
-// frame, how the cost grows with the window, heap allocations per frame and
-// resident memory over a long run. `make bench` runs the headline cases and
-// `make bench-full` all of them; both render the report.
+// frame, how the cost grows with the window, what a display-list teapot
+// would save, heap allocations per frame and resident memory over a long
+// run. `make bench` runs the headline cases and `make bench-full` all of
+// them; both render the report.
 // SPDX-License-Identifier: MIT
 #include <GL/freeglut.h>
 #include <benchmark/benchmark.h>
@@ -18,6 +19,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "alloc_count.h"
 #include "app/views.h"
@@ -25,16 +27,12 @@
 #include "draw/word.h"
 #include "scene/scene.h"
 #include "startup.h"
+#include "teapot_list.h"
 #include "private_display.h"
 
 using Clock = std::chrono::steady_clock;
 
 static int mainWindow = 0, zoomWindow = 0;
-
-// A window made by createMainWindow, hidden except while it is resized to
-// each size of the growth series, so the program's two windows keep their
-// own sizes and stacking.
-static int scalingWindow = 0;
 
 // Window sizes from 256 x 200 to 2048 x 1600, each about twice the area of
 // the one before, the program's two sizes among them.
@@ -117,25 +115,60 @@ static bool settle(int window, int width, int height, std::chrono::milliseconds 
     return false;
 }
 
-static void BM_MainView(benchmark::State &state)
+// Times `frame`, one frame as the main loop draws it per iteration, in the
+// window it draws in.
+static void timeFrames(benchmark::State &state, void (*frame)())
 {
     const double startMs = processCpuMs();
     for (auto _ : state)
-        mainFrame();
+        frame();
     reportProcessCpu(state, startMs);
     state.counters["pixels"] = windowPixels();
 }
-BENCHMARK(BM_MainView)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-static void BM_ZoomView(benchmark::State &state)
+// What `pass` draws into the current window's back buffer, width x height
+// from the bottom left, with the scene as it starts: the word still, clear of
+// the status lines. The running scene is put back afterwards.
+static std::vector<unsigned char> stillPicture(void (*pass)(), int width, int height)
 {
-    const double startMs = processCpuMs();
-    for (auto _ : state)
-        zoomFrame();
-    reportProcessCpu(state, startMs);
-    state.counters["pixels"] = windowPixels();
+    const SceneState running = scene;
+    scene = SceneState{};
+    pass();
+    scene = running;
+    std::vector<unsigned char> rgb(std::size_t(width) * height * 3);
+    readBackPixels(width, height, rgb.data());
+    return rgb;
 }
-BENCHMARK(BM_ZoomView)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Each view's pass as the program draws it, and the same pass with every
+// teapot replayed from a display list: an upper bound on what compiling the
+// teapot once would save, as the program itself does not. The bound stands
+// only if both draw the same picture.
+static void BM_View(benchmark::State &state, void (*frame)(), void (*pass)(), bool teapotFromList)
+{
+    if (teapotFromList) {
+        // One frame makes the pass's window current.
+        frame();
+        const int width = glutGet(GLUT_WINDOW_WIDTH), height = glutGet(GLUT_WINDOW_HEIGHT);
+        const std::vector<unsigned char> drawn = stillPicture(pass, width, height);
+        useTeapotLists(true);
+        if (stillPicture(pass, width, height) != drawn) {
+            useTeapotLists(false);
+            state.SkipWithError("the teapot from a display list draws another picture");
+            return;
+        }
+    }
+    timeFrames(state, frame);
+    useTeapotLists(false);
+}
+BENCHMARK_CAPTURE(BM_View, main, mainFrame, drawMainView, false)
+    ->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_View, zoom, zoomFrame, drawZoomView, false)
+    ->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_View, main_teapot_list, mainFrame, drawMainView, true)
+    ->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_View, zoom_teapot_list, zoomFrame, drawZoomView, true)
+    ->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The floor under every frame: clearing both buffers and the swap.
 static void BM_ClearSwap(benchmark::State &state, const int *window)
@@ -181,24 +214,45 @@ static void BM_HudFormat(benchmark::State &state)
 }
 BENCHMARK(BM_HudFormat)->Unit(benchmark::kNanosecond);
 
-// The main pass in windows of growing size.
+// Near-white pixels of the status lines' band, bottom left, in the main
+// window's back buffer at width x height: none means the pass drew no HUD
+// text. The band reaches from the view's bottom edge 25 units up and from
+// its left edge 340 units across, as the two lines do.
+static long litHudPixels(int width, int height)
+{
+    const std::vector<unsigned char> rgb =
+        stillPicture(drawMainView, width * 340 / viewSize, height * 25 / viewSize);
+    long lit = 0;
+    for (std::size_t i = 0; i < rgb.size(); i += 3)
+        lit += rgb[i] >= 230 && rgb[i + 1] >= 230 && rgb[i + 2] >= 230;
+    return lit;
+}
+
+static bool resizeMain(int width, int height)
+{
+    glutSetWindow(mainWindow);
+    glutReshapeWindow(width, height);
+    return settle(mainWindow, width, height, std::chrono::milliseconds(50));
+}
+
+// The main pass in the main window itself, resized to each size of the
+// series, so that every frame is the program's own, status lines included;
+// the window takes its own size again after each case.
 static void BM_MainViewAt(benchmark::State &state)
 {
     const int width = int(state.range(0)), height = int(state.range(1));
-    glutSetWindow(scalingWindow);
-    glutShowWindow();
-    glutReshapeWindow(width, height);
-    if (!settle(scalingWindow, width, height, std::chrono::milliseconds(50))) {
-        state.SkipWithError("the window did not take its new size within 5 s");
+    if (!resizeMain(width, height)) {
+        state.SkipWithError("the main window did not take its new size within 5 s");
         return;
     }
-    for (auto _ : state) {
-        displayMain();
-        glFinish();
-    }
-    state.counters["pixels"] = windowPixels();
-    glutHideWindow();
-    settle(scalingWindow, width, height, std::chrono::milliseconds(50));
+    timeFrames(state, mainFrame);
+    const long lit = litHudPixels(width, height);
+    state.counters["hud_pixels"] = double(lit);
+    const bool restored = resizeMain(mainWidth, mainHeight);
+    if (lit == 0)
+        state.SkipWithError("the main pass drew no status lines in the resized window");
+    else if (!restored)
+        state.SkipWithError("the main window did not take its own size again within 5 s");
 }
 
 static void scalingArgs(benchmark::internal::Benchmark *b)
@@ -380,10 +434,6 @@ int main(int argc, char **argv)
     mainWindow = windows.main;
     zoomWindow = windows.zoom;
     recordRenderer();
-
-    scalingWindow = createMainWindow();
-    glutHideWindow();
-    settle(scalingWindow, mainWidth, mainHeight, std::chrono::milliseconds(200));
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
