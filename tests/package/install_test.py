@@ -2,9 +2,10 @@
 """Installing oova: make install and make uninstall under a scratch DESTDIR
 and prefix; the Debian package that scripts/package built (the deb fixture),
 examined, linted, read as a software centre would, installed into a scratch
-dpkg root, removed again, and built once more elsewhere to compare; the
-folders scripts/package refuses to build in; and make run's check of the X
-display. None of it touches the real system."""
+dpkg root, where its autopkgtest smoke test runs on the program, removed
+again, checked for the hardening of what ships, and built once more
+elsewhere to compare; the folders scripts/package refuses to build in; and
+make run's check of the X display. None of it touches the real system."""
 import contextlib
 import glob
 import gzip
