@@ -1,7 +1,6 @@
 // oova_shot: draws both windows of oova once at a fixed, legible moment of the
-// animation and writes each picture as PPM, and a square one for each icon
-// size as PAM with alpha. make shot runs it on a private X server and turns
-// them into PNG.
+// animation as PPM, and a square for each icon size as PAM with alpha; make
+// shot runs it on a private X server and turns them into PNG.
 // SPDX-License-Identifier: MIT
 #include <GL/glut.h>
 

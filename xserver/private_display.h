@@ -14,7 +14,7 @@ struct PrivateWindows {
     int main, zoom;
 };
 
-// Uses the test display, initialises the toolkit for the program called
+// Uses the private display, initialises the toolkit for the program called
 // name and opens both windows as the program opens them, the zoom window
 // current. Opens nothing and returns {0, 0} when there is no private server.
 // The toolkit may be initialised once in a process.

@@ -15,7 +15,8 @@
 //   Escape     quit, with exit status 1
 //
 // Closing a window quits with status 0. The command line is freeglut's
-// (for example -display and -geometry); oova has no options of its own.
+// (for example -display and -geometry); oova has no options of its own, and
+// carries out freeglut's -iconic itself (app/x11_desktop.h says why).
 #include <GL/glut.h>
 
 #include "app/views.h"

@@ -1,7 +1,6 @@
-// Names oova's windows to an X11 desktop: the class that ties them to the
-// desktop entry, the process and machine they belong to and their icon, set
-// on the X window behind the current GLX drawable; and ends oova at once
-// when its X server goes.
+// Names oova's windows to an X11 desktop, on the X window behind the current
+// GLX drawable: the class that ties them to the desktop entry, their process,
+// machine and icon; and ends oova at once when its X server goes.
 // SPDX-License-Identifier: MIT
 #include "app/x11_desktop.h"
 

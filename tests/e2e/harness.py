@@ -229,7 +229,7 @@ def _process_tree(pid):
     return tree
 
 
-def _listed_windows(proc):
+def listed_windows(proc):
     """{window id: title, empty if it has none} of the top-level windows that
     proc or its descendants own, mapped or not."""
     found = {}
@@ -251,9 +251,9 @@ def own_windows(proc, count=2, timeout=20.0):
         # A window may be listed before it has its title and be mapped by
         # the time it is asked about, so titles are read only once their
         # windows are viewable, and one still untitled is not shown yet.
-        viewable = [window for window in _listed_windows(proc)
+        viewable = [window for window in listed_windows(proc)
                     if "IsViewable" in run(["xwininfo", "-id", str(window)])]
-        titles = _listed_windows(proc)
+        titles = listed_windows(proc)
         found = {window: titles[window] for window in viewable if titles.get(window)}
         if len(found) >= count:
             return found

@@ -224,8 +224,7 @@ class DesktopTest(unittest.TestCase):
         self.addCleanup(harness.stop, proc)
         # Iconified windows are not viewable: every window of oova's counts.
         def listed():
-            lines = harness.run([harness.X11_WINDOW, "list", str(proc.pid)]).splitlines()
-            return {title: int(window) for window, _, title in (l.partition(" ") for l in lines)}
+            return {title: window for window, title in harness.listed_windows(proc).items()}
 
         titles = {harness.MAIN_TITLE, harness.ZOOM_TITLE}
         self.assertEqual(settled(lambda: set(listed()), titles, 5.0), titles)

@@ -2,9 +2,10 @@
 """Installing oova: make install and make uninstall under a scratch DESTDIR
 and prefix; the Debian package that scripts/package built (the deb fixture),
 examined, linted, read as a software centre would, installed into a scratch
-dpkg root, removed again, and built once more elsewhere to compare; the
-folders scripts/package refuses to build in; and make run's check of the X
-display. None of it touches the real system."""
+dpkg root, where its autopkgtest smoke test runs on the program, removed
+again, checked for the hardening of what ships, and built once more
+elsewhere to compare; the folders scripts/package refuses to build in; and
+make run's check of the X display. None of it touches the real system."""
 import contextlib
 import glob
 import gzip
@@ -75,6 +76,12 @@ def folders_below(root):
     return {os.path.relpath(d, root) for d, _, _ in os.walk(root)}
 
 
+def desktop_entry(path):
+    """A desktop entry's fields: {key: value}."""
+    with open(path) as f:
+        return dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+
+
 def section(text, title):
     """The body of one section of a manual page rendered as plain text."""
     match = re.search(rf"^{title}\n(.*?)(?=^\S|\Z)", text, re.M | re.S)
@@ -132,9 +139,7 @@ class InstalledTree:
         self.check_desktop_entry(entry)
         self.check_metainfo(metainfo)
         # Menus and software centres file oova under the same categories.
-        with open(entry) as f:
-            listed, = (line.rstrip("\n").partition("=")[2] for line in f
-                       if line.startswith("Categories="))
+        listed = desktop_entry(entry)["Categories"]
         categories = {c.text for c in ET.parse(metainfo).getroot().iter("category")}
         self.assertEqual(set(filter(None, listed.split(";"))), categories)
 
@@ -164,8 +169,7 @@ class InstalledTree:
     def check_desktop_entry(self, entry):
         checked = subprocess.run(["desktop-file-validate", entry], capture_output=True, text=True)
         self.assertEqual((checked.returncode, checked.stdout + checked.stderr), (0, ""))
-        with open(entry) as f:
-            fields = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+        fields = desktop_entry(entry)
         # The menu starts the installed program by name and shows its icon.
         self.assertEqual(fields["Exec"], "oova")
         self.assertEqual(fields["Icon"], "oova")

@@ -1,7 +1,6 @@
 // Preloaded into oova by the lost-display test: once signalled (SIGUSR1),
-// breaks the program's X connection as freeglut next makes a window's GL
-// context current, so that the GL library finds the server gone within
-// that call, where it holds a lock of its own, as when the server goes then.
+// breaks the X connection as freeglut next makes a context current, so that
+// the GL library finds the server gone inside that call, holding its own lock.
 // SPDX-License-Identifier: MIT
 #include <GL/glx.h>
 #include <dlfcn.h>
