@@ -112,8 +112,13 @@ void identifyWindow(bool iconic)
     while (!released(display, window, wmState) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(releasePoll);
 
+    // Whatever else the toolkit hinted stays as it set it.
     XWMHints hints = {};
-    hints.flags = StateHint;
+    if (XWMHints *given = XGetWMHints(display, window)) {
+        hints = *given;
+        XFree(given);
+    }
+    hints.flags |= StateHint;
     hints.initial_state = iconic ? IconicState : NormalState;
     XSetWMHints(display, window, &hints);
     XMapWindow(display, window);
