@@ -217,7 +217,7 @@ def main_angles(frame_calls):
 X11_WINDOW = os.environ.get("OOVA_X11_WINDOW", "oova_x11_window")
 
 
-def _process_tree(pid):
+def process_tree(pid):
     """pid and all its descendants (oova runs as apitrace's child when traced)."""
     tree = [pid]
     for p in tree:
@@ -233,7 +233,7 @@ def listed_windows(proc):
     """{window id: title, empty if it has none} of the top-level windows that
     proc or its descendants own, mapped or not."""
     found = {}
-    for pid in _process_tree(proc.pid):
+    for pid in process_tree(proc.pid):
         for line in run([X11_WINDOW, "list", str(pid)]).splitlines():
             window, _, title = line.partition(" ")
             found[int(window)] = title

@@ -26,7 +26,7 @@ def close(_proc, window):
 
 
 def crash(proc, _window):
-    oova, = (pid for pid in harness._process_tree(proc.pid)
+    oova, = (pid for pid in harness.process_tree(proc.pid)
              if Path(f"/proc/{pid}/comm").read_text().strip() == "oova")
     os.kill(oova, signal.SIGSEGV)
 
