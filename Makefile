@@ -37,12 +37,15 @@ MAKEFLAGS += --no-print-directory
 
 .PHONY: run test install uninstall package shot bench bench-full
 
-# The program alone, with what it needs to build.
-define build-oova
-@scripts/install-deps run
-@$(PRESETS) cmake --preset release >/dev/null
-@$(PRESETS) cmake --build --preset release
+# $(call prepare,PURPOSE,CONFIGURE-PRESET,BUILD-PRESET): installs what is
+# missing for PURPOSE (scripts/install-deps), configures, builds.
+define prepare
+@scripts/install-deps $(1)
+@$(PRESETS) cmake --preset $(2) >/dev/null
+@$(PRESETS) cmake --build --preset $(3)
 endef
+# The program alone, with what it needs to build.
+build-oova = $(call prepare,run,release,release)
 
 # Escape ends oova with status 1 and closing a window with 0: both are the
 # user's way out, and only another status (a crash among them) fails make.
@@ -70,15 +73,11 @@ package:
 	scripts/package $(BUILD)
 
 shot:
-	@scripts/install-deps shot
-	@$(PRESETS) cmake --preset release >/dev/null
-	@$(PRESETS) cmake --build --preset shot
+	$(call prepare,shot,release,shot)
 	scripts/shot $(BUILD)
 
 # The private X server, the runs and the report are scripts/bench-run's; the
 # report lands in $(BUILD)/bench/quick or $(BUILD)/bench/full.
 bench bench-full:
-	@scripts/install-deps $@
-	@$(PRESETS) cmake --preset bench >/dev/null
-	@$(PRESETS) cmake --build --preset bench
+	$(call prepare,$@,bench,bench)
 	scripts/bench-run $(if $(filter bench-full,$@),full,quick) $(BUILD)

@@ -13,6 +13,7 @@ import time
 import unittest
 
 import harness
+from window_manager import start_openbox, stop_openbox
 
 # Points inside each window, the main one's clear of the zoom window where
 # oova opens it, and one on the desktop beside them, over neither: keys typed
@@ -25,47 +26,6 @@ ZOOM_BESIDE = (1200, 0)
 DESKTOP = (2000, 1200)
 ENTRY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data",
                      "oova.desktop")
-
-
-def start_window_manager(home):
-    """Starts openbox on the test's server, its settings, caches and log in
-    home rather than the user's, and waits until it manages the screen and
-    frames a window."""
-    env = dict(harness.test_environment(),
-               XDG_CONFIG_HOME=home, XDG_CACHE_HOME=home, XDG_DATA_HOME=home)
-    log_path = os.path.join(home, "openbox.log")
-    with open(log_path, "w") as log:
-        wm = subprocess.Popen(["openbox"], env=env, stdin=subprocess.DEVNULL, stdout=log,
-                              stderr=subprocess.STDOUT, start_new_session=True)
-    deadline = time.monotonic() + 20
-    while "Name: Openbox" not in subprocess.run(["wmctrl", "-m"], env=env, capture_output=True,
-                                                 text=True).stdout:
-        if wm.poll() is not None or time.monotonic() > deadline:
-            stop_window_manager(wm)
-            with open(log_path) as log:
-                raise RuntimeError(f"openbox did not take the screen: {log.read()}")
-        time.sleep(0.05)
-    # openbox names itself before it is ready to manage windows, and a window
-    # mapped in between stays unmanaged and unshown. On a fresh system, whose
-    # font cache has never been built, that takes seconds: wait until openbox
-    # frames a window of the X client's.
-    framed = subprocess.run([harness.X11_WINDOW, "manage", "60"], env=env,
-                            capture_output=True, text=True)
-    if framed.returncode != 0:
-        stop_window_manager(wm)
-        raise RuntimeError(f"openbox framed no window: {framed.stderr}")
-    return wm
-
-
-def stop_window_manager(wm):
-    """Ends the openbox that start_window_manager() started, by its pid."""
-    if wm.poll() is None:
-        wm.terminate()
-    try:
-        wm.wait(10)
-    except subprocess.TimeoutExpired:
-        wm.kill()
-        wm.wait()
 
 
 def managed_windows():
@@ -172,7 +132,7 @@ class DesktopTest(unittest.TestCase):
     def setUpClass(cls):
         cls.enterClassContext(harness.own_server())
         home = cls.enterClassContext(tempfile.TemporaryDirectory(prefix="oova-openbox-"))
-        cls.addClassCleanup(stop_window_manager, start_window_manager(home))
+        cls.addClassCleanup(stop_openbox, start_openbox(harness.test_environment(), home))
 
     def test_both_windows_are_managed_framed_and_titled(self):
         proc = harness.start()

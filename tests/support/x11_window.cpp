@@ -7,19 +7,15 @@
 //   oova_x11_window close WINDOW   send WINDOW a WM_DELETE_WINDOW client message
 //   oova_x11_window pointer        the innermost window under the pointer
 //   oova_x11_window picture WINDOW a digest of the pixels WINDOW shows
-//   oova_x11_window manage SECONDS show a window of its own and wait up to
-//                                  SECONDS for a window manager to frame it
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XRes.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <thread>
 
 // Windows come and go while a test runs (a window manager's frames among
 // them), so a window that has gone while being asked about is passed over;
@@ -138,48 +134,6 @@ static int pictureDigest(Display *display, unsigned long window)
     return 0;
 }
 
-// Shows a small window of its own and waits until a window manager has put
-// it in a frame and mapped it, then takes it away again: a window manager
-// names itself on the screen before it is ready to manage windows.
-static int awaitFramedWindow(Display *display, unsigned long seconds)
-{
-    using Clock = std::chrono::steady_clock;
-    const Window root = DefaultRootWindow(display);
-    const Window window = XCreateSimpleWindow(display, root, 0, 0, 64, 64, 0, 0, 0);
-    XStoreName(display, window, "oova_x11_window manage");
-    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    auto mapped = Clock::now();
-    bool framed = false;
-    XMapWindow(display, window);
-    XFlush(display);
-    while (!framed && Clock::now() < deadline) {
-        Window top = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        XWindowAttributes attributes;
-        framed = XQueryTree(display, window, &top, &parent, &children, &count) &&
-                 parent != root && XGetWindowAttributes(display, window, &attributes) &&
-                 attributes.map_state == IsViewable;
-        XFree(children);
-        if (framed)
-            break;
-        // A window mapped while the window manager was still starting can be
-        // left unmanaged and unshown: ask again now and then.
-        if (Clock::now() - mapped > std::chrono::seconds(1) && parent == root) {
-            XUnmapWindow(display, window);
-            XMapWindow(display, window);
-            XFlush(display);
-            mapped = Clock::now();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    XDestroyWindow(display, window);
-    XSync(display, False);
-    if (!framed)
-        std::fprintf(stderr, "oova_x11_window: no window manager framed a window within %lu s\n",
-                     seconds);
-    return framed ? 0 : 1;
-}
-
 static const struct {
     const char *name;
     bool takesArgument;
@@ -190,7 +144,6 @@ static const struct {
     {"close",   true,  closeWindow},
     {"pointer", false, pointerWindow},
     {"picture", true,  pictureDigest},
-    {"manage",  true,  awaitFramedWindow},
 };
 
 int main(int argc, char **argv)
@@ -200,8 +153,7 @@ int main(int argc, char **argv)
            !(argc == 2 + command->takesArgument && std::strcmp(argv[1], command->name) == 0))
         ++command;
     if (command == std::end(commands)) {
-        std::fprintf(stderr, "usage: %s list PID | close WINDOW | pointer | picture WINDOW"
-                             " | manage SECONDS\n",
+        std::fprintf(stderr, "usage: %s list PID | close WINDOW | pointer | picture WINDOW\n",
                      argv[0]);
         return 2;
     }
