@@ -98,23 +98,6 @@ static void reportAllocations(benchmark::State &state, const AllocCount &seen, d
     state.counters["own_allocs_per_frame"] = double(seen.own) / frames;
 }
 
-// Handles the toolkit's pending events (its display callbacks among them)
-// for at least `least`, and until `window` has the viewport width x height.
-static bool settle(int window, int width, int height, std::chrono::milliseconds least)
-{
-    const Clock::time_point start = Clock::now();
-    while (Clock::now() - start < std::chrono::seconds(5)) {
-        glutMainLoopEvent();
-        glutSetWindow(window);
-        GLint viewport[4];
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        if (viewport[2] == width && viewport[3] == height && Clock::now() - start >= least)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
-
 // Times `frame`, one frame as the main loop draws it per iteration, in the
 // window it draws in.
 static void timeFrames(benchmark::State &state, void (*frame)())
@@ -228,11 +211,25 @@ static long litHudPixels(int width, int height)
     return lit;
 }
 
+// Asks for a main window of width x height, then handles the toolkit's
+// pending events (its display callbacks among them) for at least 50 ms and
+// until the window has that viewport; false if it has not within 5 s.
 static bool resizeMain(int width, int height)
 {
     glutSetWindow(mainWindow);
     glutReshapeWindow(width, height);
-    return settle(mainWindow, width, height, std::chrono::milliseconds(50));
+    const Clock::time_point start = Clock::now();
+    while (Clock::now() - start < std::chrono::seconds(5)) {
+        glutMainLoopEvent();
+        glutSetWindow(mainWindow);
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        if (viewport[2] == width && viewport[3] == height &&
+            Clock::now() - start >= std::chrono::milliseconds(50))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 // The main pass in the main window itself, resized to each size of the

@@ -15,14 +15,15 @@ def _chunks(data, path):
     at = len(PNG_SIGNATURE)
     while at + 12 <= len(data):
         length, kind = struct.unpack(">I4s", data[at:at + 8])
-        body = data[at + 8:at + 8 + length]
-        crc, = struct.unpack(">I", data[at + 8 + length:at + 12 + length] or b"\0" * 4)
-        if len(body) != length or zlib.crc32(kind + body) != crc:
+        # The body, then its checksum in the chunk's last 4 bytes.
+        end = at + 12 + length
+        body = data[at + 8:end - 4]
+        if end > len(data) or zlib.crc32(kind + body) != struct.unpack(">I", data[end - 4:end])[0]:
             raise ValueError(f"{path}: the {kind.decode('latin-1')} chunk is damaged")
         yield kind, body
         if kind == b"IEND":
             return
-        at += 12 + length
+        at = end
     raise ValueError(f"{path}: the file ends before its IEND chunk")
 
 

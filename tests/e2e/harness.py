@@ -199,10 +199,16 @@ def _value(text):
         return text
 
 
+def blob_bytes(args, blob_dir):
+    """The bytes of the blob argument in a call's arguments (or in one of
+    them), which calls(blob_dir=...) wrote out."""
+    name = re.search(r'blob\("([^"]+)"\)', args).group(1)
+    return (Path(blob_dir) / name).read_bytes()
+
+
 def blob_text(call, blob_dir):
-    """The bytes of a call's blob argument, which calls(blob_dir=...) wrote out."""
-    name = re.search(r'blob\("([^"]+)"\)', call.args).group(1)
-    return (Path(blob_dir) / name).read_bytes().decode("ascii")
+    """A call's blob argument as text."""
+    return blob_bytes(call.args, blob_dir).decode("ascii")
 
 
 def main_angles(frame_calls):

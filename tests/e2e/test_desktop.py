@@ -52,10 +52,10 @@ def frame_of(window):
 def frame_extents(window):
     """(left, right, top, bottom): how far the window manager's frame reaches
     beyond window on each side."""
-    extents = harness.run(["xprop", "-id", str(window), "-notype", "_NET_FRAME_EXTENTS"])
-    if "=" not in extents:
-        raise LookupError(f"window {window} has no frame extents: {extents.strip()}")
-    return tuple(int(n) for n in extents.partition("=")[2].split(","))
+    extents = harness.window_property(window, "_NET_FRAME_EXTENTS")
+    if not extents:
+        raise LookupError(f"window {window} has no frame extents")
+    return tuple(int(n) for n in extents.split(","))
 
 
 def window_icons(window):

@@ -20,7 +20,6 @@ import subprocess
 import tempfile
 import time
 import unittest
-from pathlib import Path
 
 import harness
 from design import CLEAR_COLOUR, HUD, HUD_START_LINES, LETTERS, LIGHT, ORTHO, TEAPOT
@@ -76,8 +75,7 @@ def meaning(call, blob_dir):
         if isinstance(value, str) and re.fullmatch(r"0x[0-9a-f]+", value):
             continue
         if isinstance(value, str) and value.startswith("blob("):
-            blob = re.fullmatch(r'blob\("([^"]+)"\)', value).group(1)
-            value = "sha256:" + hashlib.sha256((Path(blob_dir) / blob).read_bytes()).hexdigest()
+            value = "sha256:" + hashlib.sha256(harness.blob_bytes(value, blob_dir)).hexdigest()
         result[name] = value
     return result
 

@@ -91,6 +91,8 @@ class IconArray(unittest.TestCase):
             "RGB without alpha": png(2, [(0, [1, 2, 3, 4, 5, 6])], colour_type=2),
             "a damaged chunk": png(*PAETH[:2], damaged=True),
             "cut short": png(*PAETH[:2], ended=False),
+            # Two bytes into the last IDAT chunk's checksum, IEND gone.
+            "cut inside a checksum": png(*PAETH[:2])[:-14],
             "no such file": None,
         }
         for name, data in cases.items():

@@ -141,31 +141,24 @@ BASE = [package("g++"), package("make"), package("libgl1-mesa-dri"), package("bu
 
 
 class InstallDeps(unittest.TestCase):
-    def machine(self, work, db, build_depends=None, **kw):
-        return Machine(self, work, db, build_depends, **kw)
-
     def test_a_second_architecture_leaves_an_installed_machine_alone(self):
         # As make test ran install-deps test here first, this machine holds
         # everything; with the libraries installed for i386 as well, as a
         # desktop for games has them, nothing is missing still.
         db = this_machine_with_i386()
-        self.assertIn("installedinstalled", subprocess.run(
-            ["python3", "-c", DPKG_QUERY, "-W", "-f=${db:Status-Status}", "libgl1-mesa-dri"],
-            env=dict(os.environ, FAKE_DPKG_DB=self.dump(db)), capture_output=True, text=True).stdout,
-            "the stand-in does not answer as dpkg-query does on a multi-arch machine")
+        with tempfile.TemporaryDirectory() as work:
+            probe = Machine(self, work, db)
+            self.assertIn("installedinstalled", subprocess.run(
+                [os.path.join(probe.bin, "dpkg-query"), "-W", "-f=${db:Status-Status}",
+                 "libgl1-mesa-dri"],
+                env=dict(os.environ, FAKE_DPKG_DB=probe.db), capture_output=True, text=True).stdout,
+                "the stand-in does not answer as dpkg-query does on a multi-arch machine")
         for purpose in ("run", "test", "package"):
             with self.subTest(purpose=purpose), tempfile.TemporaryDirectory() as work:
-                machine = self.machine(work, db)
+                machine = Machine(self, work, db)
                 done = machine.install_deps(purpose)
                 self.assertEqual((done.returncode, done.stdout, done.stderr), (0, "", ""))
                 self.assertEqual(machine.apt_calls(), [])
-
-    def dump(self, db):
-        handle, path = tempfile.mkstemp(suffix=".json")
-        with os.fdopen(handle, "w") as f:
-            json.dump(db, f)
-        self.addCleanup(os.remove, path)
-        return path
 
     def test_reads_build_depends_as_a_build_machine_does(self):
         debhelper = package("debhelper", "13.11.4", "all",
@@ -196,21 +189,21 @@ class InstallDeps(unittest.TestCase):
         for purpose, build_depends, installed, expected in cases:
             with self.subTest(purpose=purpose, build_depends=build_depends), \
                     tempfile.TemporaryDirectory() as work:
-                machine = self.machine(work, BASE + installed, build_depends)
+                machine = Machine(self, work, BASE + installed, build_depends)
                 done = machine.install_deps(purpose)
                 self.assertEqual(done.returncode, 0, done.stderr)
                 self.assertEqual(machine.installed_by_apt(), expected)
                 self.assertEqual(done.stdout, f"Installing: {' '.join(expected)}\n" if expected else "")
         with tempfile.TemporaryDirectory() as work:
             # The build profile of the package build is the one it is run with.
-            machine = self.machine(work, BASE, "libgtest-dev <!nocheck>, cmake")
+            machine = Machine(self, work, BASE, "libgtest-dev <!nocheck>, cmake")
             machine.install_deps("package", DEB_BUILD_PROFILES="nocheck")
             self.assertEqual(machine.installed_by_apt(), ["cmake"])
 
     def test_a_user_who_cannot_install_is_told_what_to_run(self):
         # Not root, and no sudo on PATH: the system's tools without it.
         with tempfile.TemporaryDirectory() as work:
-            machine = self.machine(work, BASE, "libfoo-dev", uid=1000)
+            machine = Machine(self, work, BASE, "libfoo-dev", uid=1000)
             tools = os.path.join(work, "tools")
             os.makedirs(tools)
             for folder in ("/usr/bin", "/bin"):

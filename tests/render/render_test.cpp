@@ -7,7 +7,6 @@
 #include <GL/freeglut.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -227,36 +226,6 @@ void expectSameShare(const Footprint &a, const Image &ia, const Footprint &b, co
     EXPECT_NEAR(b.spreadY() / ib.height, spreadY, 0.02 * spreadY);
     const double share = double(a.count) / (double(ia.width) * ia.height);
     EXPECT_NEAR(double(b.count) / (double(ib.width) * ib.height), share, 0.1 * share);
-}
-
-// The matrix of gluLookAt(eye, centre, up), column by column: the turn that
-// brings the line of sight onto -z and up into the y-z plane, after moving
-// the eye to the origin.
-void lookAt(const double (&eye)[3], const double (&centre)[3], const double (&up)[3],
-            double (&m)[16])
-{
-    const auto unit = [](double x, double y, double z) {
-        const double length = std::sqrt(x * x + y * y + z * z);
-        return std::array<double, 3>{x / length, y / length, z / length};
-    };
-    const auto cross = [](const std::array<double, 3> &a, const std::array<double, 3> &b) {
-        return std::array<double, 3>{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
-                                     a[0] * b[1] - a[1] * b[0]};
-    };
-    const auto f = unit(centre[0] - eye[0], centre[1] - eye[1], centre[2] - eye[2]);
-    const auto side = cross(f, unit(up[0], up[1], up[2]));
-    const auto s = unit(side[0], side[1], side[2]);
-    const auto u = cross(s, f);
-    for (int i = 0; i < 3; ++i) {
-        m[4 * i] = s[std::size_t(i)];
-        m[4 * i + 1] = u[std::size_t(i)];
-        m[4 * i + 2] = -f[std::size_t(i)];
-        m[4 * i + 3] = 0;
-    }
-    m[12] = -(s[0] * eye[0] + s[1] * eye[1] + s[2] * eye[2]);
-    m[13] = -(u[0] * eye[0] + u[1] * eye[1] + u[2] * eye[2]);
-    m[14] = f[0] * eye[0] + f[1] * eye[1] + f[2] * eye[2];
-    m[15] = 1;
 }
 
 int mainWindow = 0, zoomWindow = 0;
@@ -482,25 +451,30 @@ TEST_F(MainView, TeapotsAreOfTheDesignedSize)
 TEST_F(MainView, LeavesTheOrthographicVolumeAndTheCameraCurrent)
 {
     mainPass();
-    // The matrix of glOrtho(left, right, bottom, top, near, far), column by
-    // column.
-    const double l = design::ortho[0], r = design::ortho[1], b = design::ortho[2];
-    const double t = design::ortho[3], n = design::ortho[4], f = design::ortho[5];
-    const double projection[16] = {
-        2 / (r - l),        0,                  0,                  0,
-        0,                  2 / (t - b),        0,                  0,
-        0,                  0,                  -2 / (f - n),       0,
-        -(r + l) / (r - l), -(t + b) / (t - b), -(f + n) / (f - n), 1,
-    };
-    double camera[16];
-    lookAt(design::eye, design::centre, design::up, camera);
-    double got[16];
-    glGetDoublev(GL_PROJECTION_MATRIX, got);
+    double projection[16], camera[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetDoublev(GL_MODELVIEW_MATRIX, camera);
+    // The matrices that GL and GLU make of the designed volume and camera,
+    // each made on the stack above the program's and taken off again.
+    double expected[16];
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(design::ortho[0], design::ortho[1], design::ortho[2], design::ortho[3],
+            design::ortho[4], design::ortho[5]);
+    glGetDoublev(GL_PROJECTION_MATRIX, expected);
+    glPopMatrix();
     for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR(got[i], projection[i], 1e-6) << "projection element " << i;
-    glGetDoublev(GL_MODELVIEW_MATRIX, got);
+        EXPECT_NEAR(projection[i], expected[i], 1e-6) << "projection element " << i;
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    gluLookAt(design::eye[0], design::eye[1], design::eye[2], design::centre[0],
+              design::centre[1], design::centre[2], design::up[0], design::up[1], design::up[2]);
+    glGetDoublev(GL_MODELVIEW_MATRIX, expected);
+    glPopMatrix();
     for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR(got[i], camera[i], 1e-5) << "modelview element " << i;
+        EXPECT_NEAR(camera[i], expected[i], 1e-5) << "modelview element " << i;
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
