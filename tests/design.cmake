@@ -67,10 +67,117 @@ design_list(hud_scale hud scale)
 design_string(hud_line_1 hud start_lines 0)
 design_string(hud_line_2 hud start_lines 1)
 
+# The glyphs' teapot offsets, one C++ table each, and the list of them.
+set(glyph_tables)
+set(glyph_list)
+string(JSON n LENGTH "${design}" glyphs)
+math(EXPR last "${n} - 1")
+foreach(i RANGE ${last})
+  string(JSON name MEMBER "${design}" glyphs ${i})
+  string(JSON m LENGTH "${design}" glyphs ${name})
+  math(EXPR mlast "${m} - 1")
+  set(offsets)
+  foreach(j RANGE ${mlast})
+    design_list(offset glyphs ${name} ${j})
+    list(APPEND offsets "${offset}")
+  endforeach()
+  list(JOIN offsets ", " offsets)
+  string(APPEND glyph_tables "constexpr Offset glyph${name}[] = {${offsets}};\n")
+  string(APPEND glyph_list "    {'${name}', glyph${name}, std::size(glyph${name})},\n")
+endforeach()
+
+# A JSON member that may be absent, as a C++ literal, or fallback.
+function(design_optional out fallback)
+  string(JSON v ERROR_VARIABLE missing GET "${design}" ${ARGN})
+  if(missing)
+    set(v ${fallback})
+  endif()
+  if(v STREQUAL "ON")
+    set(v true)
+  elseif(v STREQUAL "OFF")
+    set(v false)
+  endif()
+  set(${out} ${v} PARENT_SCOPE)
+endfunction()
+
+set(keys)
+string(JSON n LENGTH "${design}" keys)
+math(EXPR last "${n} - 1")
+foreach(i RANGE ${last})
+  design_string(name keys ${i} key)
+  string(JSON code GET "${design}" keys ${i} code)
+  design_optional(field nullptr keys ${i} field)
+  if(NOT field STREQUAL "nullptr")
+    set(field "\"${field}\"")
+  endif()
+  design_optional(by 0 keys ${i} by)
+  string(JSON wrap ERROR_VARIABLE no_wrap GET "${design}" keys ${i} wrap)
+  if(no_wrap)
+    set(wraps false)
+    set(wrap 0)
+  else()
+    set(wraps true)
+  endif()
+  design_optional(releases false keys ${i} releases)
+  design_optional(toggles false keys ${i} toggles)
+  design_optional(exit -1 keys ${i} exit)
+  string(APPEND keys "    {${name}, ${code}, ${field}, ${by}, ${wraps}, ${wrap}, ${releases}, ${toggles}, ${exit}},\n")
+endforeach()
+
+set(buttons)
+string(JSON n LENGTH "${design}" buttons)
+math(EXPR last "${n} - 1")
+foreach(i RANGE ${last})
+  design_string(name buttons ${i} button)
+  string(JSON code GET "${design}" buttons ${i} code)
+  design_string(field buttons ${i} field)
+  string(JSON by GET "${design}" buttons ${i} by)
+  design_optional(freezes false buttons ${i} freezes)
+  string(APPEND buttons "    {${name}, ${code}, ${field}, ${by}, ${freezes}},\n")
+endforeach()
+string(JSON press_state GET "${design}" press_state)
+
+set(start)
+string(JSON n LENGTH "${design}" start)
+math(EXPR last "${n} - 1")
+foreach(i RANGE ${last})
+  string(JSON name MEMBER "${design}" start ${i})
+  string(JSON v GET "${design}" start ${name})
+  string(APPEND start "    {\"${name}\", ${v}},\n")
+endforeach()
+
+string(JSON word_per_frame GET "${design}" per_frame wordAngle)
+string(JSON spin_per_frame GET "${design}" per_frame teaAngle)
+string(JSON turn GET "${design}" per_frame turn)
+string(JSON exit_escape GET "${design}" exit_status escape)
+string(JSON exit_closed GET "${design}" exit_status window_closed)
+string(JSON exit_lost GET "${design}" exit_status display_lost)
+
+set(hud_fields)
+string(JSON lines LENGTH "${design}" hud fields)
+math(EXPR last_line "${lines} - 1")
+foreach(line RANGE ${last_line})
+  string(JSON n LENGTH "${design}" hud fields ${line})
+  math(EXPR last "${n} - 1")
+  foreach(i RANGE ${last})
+    design_string(name hud fields ${line} ${i} 0)
+    string(JSON width GET "${design}" hud fields ${line} ${i} 1)
+    string(JSON decimals GET "${design}" hud fields ${line} ${i} 2)
+    string(APPEND hud_fields "    {${line}, ${name}, ${width}, ${decimals}},\n")
+  endforeach()
+endforeach()
+design_string(font_name hud font name)
+string(JSON font_block GET "${design}" hud font block)
+string(JSON font_compiled GET "${design}" hud font compiled)
+string(JSON text_buffer GET "${design}" hud text_buffer)
+
 file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/design/design.h @ONLY CONTENT
 "// What oova must show, made by tests/design.cmake from tests/design.json:
 // edit that file, not this one.
 #pragma once
+
+#include <cstddef>
+#include <iterator>
 
 namespace design {
 
@@ -101,6 +208,67 @@ constexpr float shininess = @shininess@;
 constexpr Letter letters[] = {
 @letters@};
 
+// Each glyph's teapots in drawing order, in view units from its top-left
+// corner, and the glyphs by the letter each draws.
+struct Offset {
+    float dx, dy;
+};
+@glyph_tables@
+struct Glyph {
+    char letter;
+    const Offset *offsets;
+    std::size_t count;
+};
+constexpr Glyph glyphs[] = {
+@glyph_list@};
+
+// Every key that acts: the scene field it changes (nullptr for none) and by
+// how much; whether an axis component above 1.0 wraps to wrap instead;
+// whether it releases or toggles the word's freeze; the exit status it ends
+// oova with (-1 for none).
+struct Key {
+    const char *name;
+    unsigned char code;
+    const char *field;
+    double by;
+    bool wraps;
+    float wrap;
+    bool releases, toggles;
+    int exit;
+};
+constexpr Key keys[] = {
+@keys@};
+
+// The mouse buttons that act, on a press (state pressState) only.
+struct Button {
+    const char *name;
+    int code;
+    const char *field;
+    double by;
+    bool freezes;
+};
+constexpr Button buttons[] = {
+@buttons@};
+constexpr int pressState = @press_state@;
+
+// The scene right after start, field by field.
+struct StartValue {
+    const char *field;
+    float value;
+};
+constexpr StartValue start[] = {
+@start@};
+
+// Degrees per main-view frame, and the turn below which the angles are kept.
+constexpr float wordPerFrame = @word_per_frame@;
+constexpr float spinPerFrame = @spin_per_frame@;
+constexpr float turn = @turn@;
+
+// How oova ends.
+constexpr int exitEscape = @exit_escape@;
+constexpr int exitWindowClosed = @exit_closed@;
+constexpr int exitDisplayLost = @exit_lost@;
+
 constexpr double ortho[6] = @ortho@;
 constexpr double eye[3] = @eye@;
 constexpr double centre[3] = @centre@;
@@ -111,6 +279,23 @@ constexpr double up[3] = @up@;
 constexpr float hudPlacements[2][3] = {@hud_upper@, @hud_lower@};
 constexpr float hudScale[3] = @hud_scale@;
 constexpr const char *hudStartLines[2] = {@hud_line_1@, @hud_line_2@};
+
+// The HUD's fields, line by line (0 upper) and left to right: the state
+// shown, its least width in characters and its decimals.
+struct HudField {
+    int line;
+    const char *field;
+    int width, decimals;
+};
+constexpr HudField hudFields[] = {
+@hud_fields@};
+
+// The stroke font's block of display lists, and how many of them, from code
+// 0, are compiled; the size of the buffer each line is formatted into.
+constexpr const char *fontName = @font_name@;
+constexpr int fontBlock = @font_block@;
+constexpr int fontCompiled = @font_compiled@;
+constexpr int textBuffer = @text_buffer@;
 
 }  // namespace design
 ")

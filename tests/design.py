@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 """What oova must show, as tests/design.json states it once for every test:
 the window titles, sizes and places, the word's letters and colours, the
-light, material, projection and camera, and the HUD's start lines."""
+light, material, projection and camera, the glyphs, the keys and buttons,
+the start state, the steps per frame, the exit statuses and the HUD."""
 import json
 from pathlib import Path
 
@@ -17,3 +18,11 @@ TEAPOT = DESIGN["teapot"]
 ORTHO = DESIGN["projection"]["ortho"]
 HUD = DESIGN["hud"]
 HUD_START_LINES = HUD["start_lines"]
+GLYPHS = DESIGN["glyphs"]
+START = DESIGN["start"]
+PER_FRAME = DESIGN["per_frame"]
+KEYS = DESIGN["keys"]
+BUTTONS = DESIGN["buttons"]
+PRESS_STATE = DESIGN["press_state"]
+EXIT_STATUS = DESIGN["exit_status"]
+DISPLAY_MODE = DESIGN["display_mode"]
