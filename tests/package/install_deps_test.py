@@ -1,288 +1,477 @@
 # SPDX-License-Identifier: MIT
-"""scripts/install-deps against stand-ins of dpkg-query, apt-get, apt-config
-and id: which packages it takes from debian/control's Build-Depends and
-asks apt-get for, on a machine with a second architecture among others, and
-how it waits for another package manager's locks. Nothing is installed."""
-import fcntl
+"""scripts/install-deps with the real apt-get, on a machine made of files:
+an apt configuration of its own (APT_CONFIG, so that none of the host's
+applies), a dpkg status database with a second architecture and a package
+whose triggers are pending, and a file: repository. It runs as an ordinary
+user, so apt only simulates; its sudo is a stand-in that lets apt-get update
+fill the machine's lists and logs every other call without running it."""
 import json
 import os
+import pwd
 import re
+import shlex
 import shutil
 import subprocess
 import sys
 import tempfile
 import textwrap
-import time
+import threading
 import unittest
 
 SOURCE = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
-ARCH = "amd64"
+# The user the tests run install-deps as; when they run as root, nobody.
+USER = pwd.getpwnam("nobody") if os.geteuid() == 0 else None
 
-# dpkg-query -W as dpkg answers it, over the database in the JSON file
-# named by FAKE_DPKG_DB: each instance of a package, per architecture, is
-# printed with the format, so that a format without a newline runs two
-# instances of one name together, as on a multi-arch machine.
-DPKG_QUERY = textwrap.dedent("""\
-    #!/usr/bin/env python3
-    import json, os, re, sys
-    db = json.load(open(os.environ["FAKE_DPKG_DB"]))
-    args = sys.argv[1:]
-    fmt = "${binary:Package}\\t${Version}\\n"
-    names = []
-    for arg in args:
-        if arg.startswith(("-f=", "--showformat=")):
-            fmt = arg.split("=", 1)[1]
-        elif not arg.startswith("-"):
-            names.append(arg)
-    fmt = fmt.replace("\\\\n", "\\n")
-    def show(p):
-        fields = dict(p, **{"db:Status-Status": p["Status"]})
-        sys.stdout.write(re.sub(r"\\$\\{([^}]+)\\}", lambda m: fields.get(m.group(1), ""), fmt))
-    found = set()
-    for p in db:
-        if not names or p["Package"] in names or f"{p['Package']}:{p['Architecture']}" in names:
-            show(p)
-            found.add(p["Package"])
-    missing = [n for n in names if n.split(":")[0] not in found]
-    for n in missing:
-        print(f"dpkg-query: no packages found matching {n}", file=sys.stderr)
-    sys.exit(1 if missing else 0)
-    """)
+# What dpkg has installed. What make run and the package build add to
+# Build-Depends is here, so that the cases below need only what they name.
+STATUS = """\
+Package: build-essential
+Status: install ok installed
+Architecture: amd64
+Version: 12.9
 
+Package: g++
+Status: install ok installed
+Architecture: amd64
+Version: 4:12.2.0-3
 
-def package(name, version="1.0", arch=ARCH, status="installed", provides=""):
-    return {"Package": name, "Architecture": arch, "Version": version,
-            "Status": status, "Provides": provides}
+Package: make
+Status: install ok installed
+Architecture: amd64
+Version: 4.3-4.1
 
+Package: libgl1-mesa-dri
+Status: install ok installed
+Architecture: amd64
+Multi-Arch: same
+Version: 22.3.6-1
 
-def this_machine_with_i386():
-    """This machine's installed packages, each library that can be installed
-    for two architectures (Multi-Arch: same) installed for i386 as well."""
-    listing = subprocess.run(
-        ["dpkg-query", "-W", "-f=${Package}\t${Architecture}\t${Version}\t"
-         "${db:Status-Status}\t${Provides}\t${Multi-Arch}\n"],
-        capture_output=True, text=True).stdout
-    db = []
-    for line in listing.splitlines():
-        name, arch, version, status, provides, multi_arch = line.split("\t")
-        db.append(package(name, version, arch, status, provides))
-        if multi_arch == "same" and status == "installed":
-            db.append(package(name, version, "i386", status, provides))
-    return db
+Package: man-db
+Status: install ok triggers-pending
+Architecture: amd64
+Version: 2.11.2-2
+Triggers-Pending: /usr/share/man
+
+Package: libbar
+Status: install ok installed
+Architecture: amd64
+Multi-Arch: same
+Version: 1.0
+
+Package: libbar
+Status: install ok installed
+Architecture: i386
+Multi-Arch: same
+Version: 1.0
+
+Package: libfoo
+Status: install ok installed
+Architecture: i386
+Multi-Arch: same
+Version: 1.0
+
+Package: libold
+Status: deinstall ok config-files
+Architecture: amd64
+Version: 1.0
+
+Package: cmake
+Status: install ok installed
+Architecture: amd64
+Version: 3.25.1-1
+
+Package: debhelper
+Status: install ok installed
+Architecture: all
+Version: 13.11.4
+Provides: debhelper-compat (= 12), debhelper-compat (= 13), dh-sequence-x
+"""
+
+# What the repository offers.
+PACKAGES = """\
+Package: libfoo
+Architecture: amd64
+Multi-Arch: same
+Version: 1.0
+Filename: pool/libfoo_amd64.deb
+Size: 1000
+
+Package: libfoo
+Architecture: i386
+Multi-Arch: same
+Version: 1.0
+Filename: pool/libfoo_i386.deb
+Size: 1000
+
+Package: libold
+Architecture: amd64
+Version: 1.0
+Filename: pool/libold_amd64.deb
+Size: 1000
+
+Package: cmake
+Architecture: amd64
+Version: 3.28.1-1
+Filename: pool/cmake_amd64.deb
+Size: 1000
+
+Package: libqux
+Architecture: amd64
+Version: 1.0
+Depends: libqux-data
+Filename: pool/libqux_amd64.deb
+Size: 1000
+
+Package: libqux-data
+Architecture: all
+Version: 1.0
+Filename: pool/libqux-data_all.deb
+Size: 1000
+
+Package: libquux
+Architecture: amd64
+Version: 1.0
+Filename: pool/libquux_amd64.deb
+Size: 1000
+
+Package: libquux
+Architecture: i386
+Version: 1.0
+Filename: pool/libquux_i386.deb
+Size: 1000
+"""
+
+# sudo as the tests have it: apt-get update runs, against the machine's
+# repository; every call is logged, with the locks that another process
+# held when it came.
+SUDO = """\
+#!/usr/bin/env python3
+import fcntl, json, os, sys
+held = []
+for lock in {locks!r}:
+    with open(lock, "a") as f:
+        try:
+            fcntl.lockf(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except OSError:
+            held.append(lock)
+with open({log!r}, "a") as log:
+    log.write(json.dumps(dict(argv=sys.argv[1:], held=held)) + "\\n")
+if "update" in sys.argv:
+    os.execvp(sys.argv[1], sys.argv[1:])
+"""
 
 
 class Machine:
-    """A scratch copy of install-deps beside a debian/control of its own,
-    and stand-ins on PATH: dpkg-query over a given database, an apt-get that
-    logs its arguments, apt-config naming scratch lock folders, and id."""
+    """A scratch copy of install-deps beside a debian/control whose source
+    paragraph is given, and the machine's apt configuration, dpkg database
+    and repository, all owned by the user that install-deps runs as."""
 
-    def __init__(self, test, work, db, build_depends=None, uid=0):
-        self.test = test
+    def __init__(self, work, source, lists=True):
         self.work = work
-        os.makedirs(os.path.join(work, "scripts"))
-        os.makedirs(os.path.join(work, "debian"))
-        shutil.copy(os.path.join(SOURCE, "scripts/install-deps"), os.path.join(work, "scripts"))
-        control = os.path.join(work, "debian/control")
-        if build_depends is None:
-            shutil.copy(os.path.join(SOURCE, "debian/control"), control)
-        else:
-            with open(control, "w") as f:
-                f.write(f"Source: x\nBuild-Depends: {build_depends}\n\nPackage: x\n")
+        self.apt_config = os.path.join(work, "apt.conf")
+        self.log = os.path.join(work, "sudo.log")
         self.bin = os.path.join(work, "bin")
-        os.makedirs(self.bin)
-        self.lists = os.path.join(work, "lists")
-        self.admin = os.path.join(work, "dpkg")
-        for folder in (self.lists, self.admin):
-            os.makedirs(folder)
-            open(os.path.join(folder, "lock"), "w").close()
-        open(os.path.join(self.admin, "lock-frontend"), "w").close()
-        self.apt_log = os.path.join(work, "apt-get.log")
-        self.db = os.path.join(work, "db.json")
-        with open(self.db, "w") as f:
-            json.dump(db, f)
-        self.tool("dpkg-query", DPKG_QUERY)
-        self.tool("dpkg", f'#!/bin/sh\n[ "$1" = --print-architecture ] && echo {ARCH} && exit\n'
-                          'exec /usr/bin/dpkg "$@"\n')
-        self.tool("apt-get", f'#!/bin/sh\necho "$*" >>{self.apt_log}\n')
-        self.tool("apt-config", f"#!/bin/sh\necho \"lists='{self.lists}/'\"\n"
-                                f"echo \"admin='{self.admin}/status'\"\n"
-                                f"echo \"archives='{work}/archives/'\"\n")
-        self.tool("id", f"#!/bin/sh\necho {uid}\n")
+        for folder in ("scripts", "debian", "bin", "repo", "etc/apt.conf.d", "etc/sources.list.d",
+                       "etc/preferences.d", "dpkg", "lists/partial", "cache/archives/partial",
+                       "state", "log"):
+            os.makedirs(os.path.join(work, folder))
+        shutil.copy(os.path.join(SOURCE, "scripts/install-deps"), os.path.join(work, "scripts"))
+        self.locks = {name: os.path.join(work, name) for name in
+                      ("dpkg/lock-frontend", "dpkg/lock", "lists/lock", "cache/archives/lock")}
+        files = {
+            "debian/control": source + "\nPackage: x\nArchitecture: any\n",
+            "dpkg/status": STATUS,
+            "repo/Packages": PACKAGES,
+            "etc/sources.list": f"deb [trusted=yes] file:{work}/repo ./\n",
+            "bin/sudo": SUDO.format(locks=list(self.locks.values()), log=self.log),
+            "apt.conf": textwrap.dedent(f"""\
+                Dir::Etc "{work}/etc/";
+                Dir::Etc::Parts "apt.conf.d";
+                Dir::State "{work}/state/";
+                Dir::State::status "{work}/dpkg/status";
+                Dir::State::Lists "{work}/lists/";
+                Dir::Cache "{work}/cache/";
+                Dir::Log "{work}/log/";
+                APT::Architecture "amd64";
+                APT::Architectures {{ "amd64"; "i386"; }};
+                Acquire::Languages "none";
+                """),
+        }
+        for name, text in files.items():
+            with open(os.path.join(work, name), "w") as f:
+                f.write(text)
+        for lock in self.locks.values():
+            open(lock, "w").close()
+        # The repository's Release, which tells apt which indices it has.
+        with open(os.path.join(work, "repo/Release"), "w") as release:
+            subprocess.run(["apt-ftparchive", "release", "."], cwd=os.path.join(work, "repo"),
+                           stdout=release, check=True)
+        os.chmod(os.path.join(work, "bin/sudo"), 0o755)
+        if USER:
+            for folder, folders, names in os.walk(work):
+                for name in [folder] + [os.path.join(folder, n) for n in folders + names]:
+                    os.chown(name, USER.pw_uid, USER.pw_gid)
+        if lists:
+            self.run(["apt-get", "update", "-qq"], check=True)
 
-    def tool(self, name, script):
-        path = os.path.join(self.bin, name)
-        with open(path, "w") as f:
-            f.write(script)
-        os.chmod(path, 0o755)
+    def env(self, **environment):
+        return {"PATH": f"{self.bin}:/usr/bin:/bin", "APT_CONFIG": self.apt_config, **environment}
 
-    def install_deps(self, purpose, path=None, **environment):
-        env = dict(PATH=path or f"{self.bin}:/usr/bin:/bin", FAKE_DPKG_DB=self.db, **environment)
-        return subprocess.run(["/bin/bash", os.path.join(self.work, "scripts/install-deps"), purpose],
-                              env=env, capture_output=True, text=True, timeout=60)
+    def as_user(self):
+        return dict(user=USER.pw_uid, group=USER.pw_gid, extra_groups=[]) if USER else {}
 
-    def apt_calls(self):
-        if not os.path.exists(self.apt_log):
+    def run(self, argv, **options):
+        return subprocess.run(argv, env=self.env(), capture_output=True, text=True, timeout=60,
+                              **self.as_user(), **options)
+
+    def start_install_deps(self, purpose, **environment):
+        return subprocess.Popen(["/bin/bash", os.path.join(self.work, "scripts/install-deps"), purpose],
+                                env=self.env(**environment), stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, text=True, **self.as_user())
+
+    def install_deps(self, purpose, **environment):
+        running = self.start_install_deps(purpose, **environment)
+        out, err = running.communicate(timeout=60)
+        return subprocess.CompletedProcess(running.args, running.returncode, out, err)
+
+    def calls(self):
+        """The calls sudo was asked for, each its arguments and the locks held."""
+        if not os.path.exists(self.log):
             return []
-        with open(self.apt_log) as f:
-            return [line.split() for line in f]
+        with open(self.log) as f:
+            return [json.loads(line) for line in f]
 
-    def installed_by_apt(self):
-        """The packages apt-get install was asked for, after apt-get update."""
-        calls = self.apt_calls()
-        if not calls:
-            return None
-        update, install = (call[call.index(word):] for call, word in zip(calls, ("update", "install")))
-        self.test.assertEqual((len(calls), update), (2, ["update", "-q"]))
-        return [word for word in install[1:] if not word.startswith("-")]
+    def simulate(self, command):
+        """The packages that the apt-get command would install here."""
+        done = self.run([command[0], "-s", "-o", "APT::Get::Show-User-Simulation-Note=false",
+                         *command[1:]])
+        assert done.returncode == 0, done.stdout + done.stderr
+        return sorted(line.split()[1] for line in done.stdout.splitlines() if line.startswith("Inst "))
 
 
-# A machine with what make run needs beside Build-Depends.
-BASE = [package("g++"), package("make"), package("libgl1-mesa-dri"), package("build-essential")]
+def installing(test, done):
+    """The packages that install-deps says it installs."""
+    said = [line for line in done.stdout.splitlines() if line.startswith("Installing: ")]
+    test.assertEqual(len(said), 1, done.stdout)
+    return sorted(said[0].split()[1:])
 
 
-class InstallDeps(unittest.TestCase):
-    def test_a_second_architecture_leaves_an_installed_machine_alone(self):
-        # As make test ran install-deps test here first, this machine holds
-        # everything; with the libraries installed for i386 as well, as a
-        # desktop for games has them, nothing is missing still.
-        db = this_machine_with_i386()
-        with tempfile.TemporaryDirectory() as work:
-            probe = Machine(self, work, db)
-            self.assertIn("installedinstalled", subprocess.run(
-                [os.path.join(probe.bin, "dpkg-query"), "-W", "-f=${db:Status-Status}",
-                 "libgl1-mesa-dri"],
-                env=dict(os.environ, FAKE_DPKG_DB=probe.db), capture_output=True, text=True).stdout,
-                "the stand-in does not answer as dpkg-query does on a multi-arch machine")
-        for purpose in ("run", "test", "package"):
-            with self.subTest(purpose=purpose), tempfile.TemporaryDirectory() as work:
-                machine = Machine(self, work, db)
-                done = machine.install_deps(purpose)
-                self.assertEqual((done.returncode, done.stdout, done.stderr), (0, "", ""))
-                self.assertEqual(machine.apt_calls(), [])
+def without_sudo(work):
+    """A PATH of the system's programs, sudo left out."""
+    tools = os.path.join(work, "tools")
+    if os.path.exists(tools):
+        return tools
+    os.makedirs(tools)
+    for folder in ("/usr/bin", "/bin"):
+        for name in os.listdir(folder):
+            if name != "sudo" and not os.path.lexists(os.path.join(tools, name)):
+                os.symlink(os.path.join(folder, name), os.path.join(tools, name))
+    return tools
 
-    def test_reads_build_depends_as_a_build_machine_does(self):
-        debhelper = package("debhelper", "13.11.4", "all",
-                            provides="debhelper-compat (= 12), debhelper-compat (= 13), dh-sequence-x")
-        # (purpose, Build-Depends, installed beside BASE, what apt-get installs;
-        # None: apt-get does not run)
+
+def check_installs(test, machine, done, expected):
+    """install-deps named what apt installs, updated the lists first, and
+    asked sudo for an apt-get that installs just that, while no other
+    process held a lock."""
+    test.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+    test.assertEqual(installing(test, done), expected)
+    update, install = machine.calls()
+    test.assertIn("update", update["argv"])
+    test.assertEqual((update["held"], install["held"]), ([], []))
+    test.assertEqual(machine.simulate(install["argv"]), expected)
+
+
+class AptDecides(unittest.TestCase):
+    def test_what_is_missing_is_what_apt_would_install(self):
+        # (purpose, Build-Depends, environment, what is installed; None:
+        # nothing, and no sudo)
         cases = [
-            ("package", "libfoo-dev | libbar-dev", [package("libbar-dev")], None),
-            ("package", "libfoo-dev | libbar-dev,", [], ["libfoo-dev"]),
-            ("package", "libfoo-dev:native, tool:any", [package("libfoo-dev"), package("tool")], None),
-            # Only the i386 instance is installed: the build needs this one's.
-            ("package", "libfoo-dev", [package("libfoo-dev", arch="i386")], ["libfoo-dev"]),
-            ("package", "libfoo-dev", [package("libfoo-dev", status="config-files")], ["libfoo-dev"]),
-            ("package", "cmake (>= 3.13)", [package("cmake", "3.25.1-1")], None),
-            ("package", "cmake (>= 3.28~)", [package("cmake", "3.25.1-1")], ["cmake"]),
-            ("package", "debhelper-compat (= 13)", [debhelper], None),
-            ("package", "debhelper-compat (= 14)", [debhelper], ["debhelper-compat"]),
-            ("package", "dh-sequence-x", [debhelper], None),
-            ("package", "a [i386], b [!i386], c [linux-any], d [!amd64], e [amd64 arm64]",
-             [], ["b", "c", "e"]),
-            # Tests' packages, for make test and the package build, not for
-            # make run; nor does make run take the packaging tools.
-            ("run", "libgtest-dev <!nocheck>, debhelper-compat (= 13), dh-exec, appstream, cmake",
-             [], ["cmake"]),
-            ("package", "libgtest-dev <!nocheck>, gcc-arm <cross !nocheck>", [], ["libgtest-dev"]),
-            ("package", "x <!nocheck> <cross>, y <!nocheck> [i386]", [], ["x"]),
+            ("package", "libbar", {}, None),  # installed for two architectures
+            ("package", "libfoo:i386", {}, None),
+            ("package", "libfoo", {}, ["libfoo"]),  # installed for the other architecture only
+            ("package", "man-db", {}, None),  # installed, its triggers pending
+            ("package", "libold", {}, ["libold"]),  # removed, its configuration kept
+            ("package", "libqux | libbar", {}, None),
+            ("package", "libqux | libquux", {}, ["libqux", "libqux-data"]),
+            ("package", "cmake (>= 3.13)", {}, None),
+            ("package", "cmake (>= 3.28~)", {}, ["cmake"]),
+            ("package", "debhelper-compat (= 13), dh-sequence-x", {}, None),
+            ("package", "libqux [i386], libquux [!i386], libfoo [amd64 arm64]", {},
+             ["libfoo", "libquux"]),
+            ("package", "libquux:i386", {}, ["libquux:i386"]),
+            ("package", "libquux <!nocheck>", {}, ["libquux"]),
+            ("package", "libquux <!nocheck>", {"DEB_BUILD_PROFILES": "nocheck"}, None),
+            ("package", "libquux <!nocheck> <cross>", {"DEB_BUILD_PROFILES": "nocheck"}, None),
+            ("package", "libquux <!nocheck> <cross>", {"DEB_BUILD_PROFILES": "nocheck cross"},
+             ["libquux"]),
+            # make run takes neither the tests' packages nor the packaging
+            # tools, whatever profiles the environment names.
+            ("run", "debhelper-compat (= 14), dh-exec, appstream, libquux <!nocheck>, cmake (>= 3.28~)",
+             {"DEB_BUILD_PROFILES": ""}, ["cmake"]),
         ]
-        for purpose, build_depends, installed, expected in cases:
-            with self.subTest(purpose=purpose, build_depends=build_depends), \
+        for purpose, build_depends, environment, expected in cases:
+            with self.subTest(purpose=purpose, build_depends=build_depends, environment=environment), \
                     tempfile.TemporaryDirectory() as work:
-                machine = Machine(self, work, BASE + installed, build_depends)
-                done = machine.install_deps(purpose)
-                self.assertEqual(done.returncode, 0, done.stderr)
-                self.assertEqual(machine.installed_by_apt(), expected)
-                self.assertEqual(done.stdout, f"Installing: {' '.join(expected)}\n" if expected else "")
+                machine = Machine(work, f"Source: x\nBuild-Depends: {build_depends}\n")
+                done = machine.install_deps(purpose, **environment)
+                if expected is None:
+                    self.assertEqual((done.returncode, done.stdout, done.stderr), (0, "", ""))
+                    self.assertEqual(machine.calls(), [])
+                else:
+                    check_installs(self, machine, done, expected)
+
+    def test_reads_every_build_depends_field_of_the_source(self):
+        source = textwrap.dedent("""\
+            # A comment before the source paragraph
+            Source: x
+            Build-Depends: libfoo,
+            # a comment in the field
+                           cmake (>= 3.28~) <!nocheck>,
+            Build-Depends-Indep: libqux,
+            build-depends-arch: libquux
+            """)
         with tempfile.TemporaryDirectory() as work:
-            # The build profile of the package build is the one it is run with.
-            machine = Machine(self, work, BASE, "libgtest-dev <!nocheck>, cmake")
-            machine.install_deps("package", DEB_BUILD_PROFILES="nocheck")
-            self.assertEqual(machine.installed_by_apt(), ["cmake"])
+            machine = Machine(work, source)
+            check_installs(self, machine, machine.install_deps("package"),
+                                ["cmake", "libfoo", "libquux", "libqux", "libqux-data"])
 
-    def test_a_user_who_cannot_install_is_told_what_to_run(self):
-        # Not root, and no sudo on PATH: the system's tools without it.
+    def test_empty_lists_count_as_missing_until_updated(self):
+        # A fresh machine: apt knows only what is installed, so a package to
+        # install is not installable until apt-get update has run.
         with tempfile.TemporaryDirectory() as work:
-            machine = Machine(self, work, BASE, "libfoo-dev", uid=1000)
-            tools = os.path.join(work, "tools")
-            os.makedirs(tools)
-            for folder in ("/usr/bin", "/bin"):
-                for name in os.listdir(folder):
-                    if name != "sudo" and not os.path.exists(os.path.join(tools, name)):
-                        os.symlink(os.path.join(folder, name), os.path.join(tools, name))
-            done = machine.install_deps("package", path=f"{machine.bin}:{tools}")
-            self.assertEqual((done.returncode, done.stdout), (1, ""))
-            self.assertEqual(done.stderr.splitlines(), [
-                "These packages are missing and this user cannot install them. As root, run:",
-                "  apt-get update && apt-get install -y libfoo-dev"])
-            self.assertEqual(machine.apt_calls(), [])
+            machine = Machine(work, "Source: x\nBuild-Depends: cmake (>= 3.28~)\n", lists=False)
+            check_installs(self, machine, machine.install_deps("package"), ["cmake"])
+        with tempfile.TemporaryDirectory() as work:
+            machine = Machine(work, "Source: x\nBuild-Depends: cmake (>= 3.13)\n", lists=False)
+            done = machine.install_deps("package")
+            self.assertEqual((done.returncode, done.stdout, done.stderr), (0, "", ""))
+            self.assertEqual(machine.calls(), [])
+
+    def test_what_no_package_satisfies_fails_saying_what_to_run(self):
+        with tempfile.TemporaryDirectory() as work:
+            machine = Machine(work, "Source: x\nBuild-Depends: libnone, cmake (>= 3.28~)\n")
+            done = machine.install_deps("package")
+            self.assertEqual(done.returncode, 1)
+            self.assertIn("libnone", done.stderr)  # apt's own word on it
+            self.assertEqual(done.stderr.splitlines()[-2:], [
+                "Installing failed. The packages needed are:",
+                "  apt-get update && apt-get satisfy -y 'libnone, cmake (>= 3.28~), build-essential'"])
+            self.assertEqual([call["argv"][-2:] for call in machine.calls()], [["update", "-q"]])
 
 
-def hold_lock(path, seconds):
+class CannotInstall(unittest.TestCase):
+    """A user with no sudo is told the one command to run as root, and that
+    command installs what is missing."""
+
+    def told(self, machine, purpose, **environment):
+        done = machine.install_deps(purpose, **environment, PATH=without_sudo(machine.work))
+        self.assertEqual((done.returncode, done.stdout), (1, ""))
+        first, told = done.stderr.splitlines()
+        self.assertEqual(first, "These packages are missing and this user cannot install them. "
+                                "As root, run:")
+        self.assertEqual(machine.calls(), [])
+        update, install = told.strip().split(" && ")
+        self.assertEqual(update, "apt-get update")
+        return shlex.split(install)
+
+    def test_the_command_installs_what_is_missing(self):
+        with tempfile.TemporaryDirectory() as work:
+            machine = Machine(work, "Source: x\nBuild-Depends: debhelper-compat (= 14), "
+                                    "libquux <!nocheck>, libfoo, cmake (>= 3.13)\n")
+            self.assertEqual(machine.simulate(self.told(machine, "run")), ["libfoo"])
+
+    def test_each_purpose_asks_for_its_own(self):
+        source = ("Source: x\nBuild-Depends: debhelper-compat (= 13), dh-exec, appstream, "
+                  "libfoo, libgtest-dev <!nocheck>\n")
+        build = ["libfoo", "libgtest-dev <!nocheck>"]
+        packaging = ["debhelper-compat (= 13)", "dh-exec", "appstream"]
+        # (purpose, environment, the build profiles told, relations among
+        # those asked for, relations not among them)
+        cases = [
+            ("run", {"DEB_BUILD_PROFILES": "cross"}, "nocheck", build, packaging),
+            ("shot", {}, "nocheck", build, packaging),
+            ("bench", {}, "nocheck", build + ["libbenchmark-dev"], packaging),
+            ("bench-full", {}, "nocheck", build + ["libbenchmark-dev"], packaging),
+            ("test", {"DEB_BUILD_PROFILES": "nocheck"}, None,
+             build + packaging + ["build-essential", "libbenchmark-dev"], []),
+            ("package", {}, None, build + packaging + ["build-essential"], []),
+            ("package", {"DEB_BUILD_PROFILES": "nocheck  cross"}, "nocheck,cross",
+             build + packaging + ["build-essential"], []),
+        ]
+        with tempfile.TemporaryDirectory() as work:
+            machine = Machine(work, source, lists=False)
+            for purpose, environment, profiles, asked, not_asked in cases:
+                with self.subTest(purpose=purpose, environment=environment):
+                    command = self.told(machine, purpose, **environment)
+                    self.assertEqual(command[:3], ["apt-get", "satisfy", "-y"])
+                    options, relations = command[3:-1], command[-1].split(", ")
+                    self.assertEqual(options, ["-P", profiles] if profiles else [])
+                    self.assertEqual([r for r in asked if r not in relations], [])
+                    self.assertEqual([r for r in not_asked if r in relations], [])
+
+
+def hold_lock(path):
     """Another process that holds an fcntl lock on path, as apt and dpkg
-    take theirs, for the given time; returns once it holds it."""
+    take theirs, until its input is closed; returns once it holds it."""
     holder = subprocess.Popen(
-        [sys.executable, "-c", "import fcntl, sys, time\n"
+        [sys.executable, "-c", "import fcntl, sys\n"
          "f = open(sys.argv[1], 'w'); fcntl.lockf(f, fcntl.LOCK_EX)\n"
-         "print('held', flush=True); time.sleep(float(sys.argv[2]))", path, str(seconds)],
-        stdout=subprocess.PIPE, text=True)
+         "print('held', flush=True); sys.stdin.read()", path],
+        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
     assert holder.stdout.readline() == "held\n"
     return holder
 
 
+def release(holder):
+    holder.stdin.close()
+    holder.wait()
+    holder.stdout.close()
+
+
 class Locks(unittest.TestCase):
+    SOURCE = "Source: x\nBuild-Depends: cmake (>= 3.28~)\n"
+
+    def holder_named(self, holder, holds, path):
+        return rf"\S*python\S* -c .* \(pid {holder.pid}\) {holds} {re.escape(path)}\."
+
     def test_waits_for_the_lock_another_package_manager_holds(self):
-        for lock in ("lists/lock", "dpkg/lock-frontend"):
+        for lock in ("dpkg/lock-frontend", "dpkg/lock", "lists/lock"):
             with self.subTest(lock=lock), tempfile.TemporaryDirectory() as work:
-                machine = Machine(self, work, BASE, "libfoo-dev")
-                # apt-get notes whether the lock was still held when it ran.
-                path = os.path.join(work, lock)
-                machine.tool("apt-get", textwrap.dedent(f"""\
-                    #!/usr/bin/env python3
-                    import fcntl, sys
-                    f = open({path!r}, "w")
-                    try:
-                        fcntl.lockf(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
-                        held = ""
-                    except OSError:
-                        held = "while held "
-                    open({machine.apt_log!r}, "a").write(held + " ".join(sys.argv[1:]) + "\\n")
-                    """))
-                holder = hold_lock(path, 3)
-                started = time.monotonic()
-                done = machine.install_deps("package")
-                holder.wait()
-                holder.stdout.close()
-                self.assertEqual(done.returncode, 0, done.stderr)
-                self.assertGreater(time.monotonic() - started, 2)
-                installing, *waiting = done.stdout.splitlines()
-                self.assertEqual(installing, "Installing: libfoo-dev")
-                self.assertEqual(len(waiting), 1, done.stdout)
-                self.assertRegex(waiting[0], r"^Waiting for another package manager to finish: "
-                                             rf"\S*python\S* -c .* \(pid {holder.pid}\) holds "
-                                             rf"{re.escape(path)}\.$")
-                with open(machine.apt_log) as f:
-                    self.assertNotIn("while held", f.read())
-                self.assertEqual(machine.installed_by_apt(), ["libfoo-dev"])
+                machine = Machine(work, self.SOURCE)
+                path = machine.locks[lock]
+                holder = hold_lock(path)
+                running = machine.start_install_deps("package")
+                timer = threading.Timer(60, running.kill)
+                timer.start()
+                try:
+                    waiting = running.stdout.readline()
+                    calls_while_held = machine.calls()
+                finally:
+                    release(holder)
+                    out, err = running.communicate()
+                    timer.cancel()
+                self.assertRegex(waiting, "^Waiting for another package manager to finish: "
+                                          + self.holder_named(holder, "holds", path) + "\n$")
+                self.assertEqual(calls_while_held, [])
+                done = subprocess.CompletedProcess(running.args, running.returncode, out, err)
+                check_installs(self, machine, done, ["cmake"])
 
     def test_gives_up_saying_who_holds_the_lock_and_what_to_run(self):
         with tempfile.TemporaryDirectory() as work:
-            machine = Machine(self, work, BASE, "libfoo-dev")
-            path = os.path.join(work, "dpkg/lock")
-            holder = hold_lock(path, 30)
+            machine = Machine(work, self.SOURCE)
+            path = machine.locks["dpkg/lock"]
+            holder = hold_lock(path)
             try:
-                done = machine.install_deps("package", OOVA_APT_WAIT="2")
+                done = machine.install_deps("package", OOVA_APT_WAIT="1")
             finally:
-                holder.kill()
-                holder.wait()
-                holder.stdout.close()
-            self.assertEqual(done.returncode, 1)
-            self.assertEqual(machine.apt_calls(), [])
+                release(holder)
+            self.assertEqual((done.returncode, machine.calls()), (1, []))
             said = done.stderr.splitlines()
-            self.assertRegex(said[0], rf"^Gave up after waiting 2 s: \S*python\S* -c .* "
-                                      rf"\(pid {holder.pid}\) still holds {re.escape(path)}\. "
-                                      rf".*ps -fp {holder.pid}.*then run this again")
-            self.assertEqual(said[1:], ["  apt-get update && apt-get install -y libfoo-dev"])
+            self.assertRegex(said[0], "^Gave up after waiting 1 s: "
+                                      + self.holder_named(holder, "still holds", path)
+                                      + rf" .*ps -fp {holder.pid}.*then run this again")
+            self.assertEqual(said[1:], [
+                "  apt-get update && apt-get satisfy -y 'cmake (>= 3.28~), build-essential'"])
 
 
 if __name__ == "__main__":
