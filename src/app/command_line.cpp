@@ -40,7 +40,7 @@ static const UsageRow keyRows[] = {
     {"q",            "freeze the word's rotation, or set it turning again"},
     {"x / c / z",    "step the spin axis's x / y / z by 0.1 (above 1.0 wraps to -1.0)"},
     {"v / b / n",    "step the word axis's x / y / z by 0.1 (above 1.0 wraps to 0.0)"},
-    {"f / r",        "zoom the zoom view in / out by 0.1"},
+    {"f / r",        "zoom the zoom window in / out by 0.1"},
     {"left button",  "zoom in by 1 and freeze the word"},
     {"right button", "zoom out by 1 and freeze the word"},
     {"Escape",       "quit, with exit status 1"},
