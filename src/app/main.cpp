@@ -28,15 +28,10 @@
 
 int main(int argc, char **argv)
 {
-    switch (ownRequest(argc, argv)) {
-    case Request::help:
-        printHelp(stdout);
+    const Request request = ownRequest(argc, argv);
+    if (request != Request::run) {
+        (request == Request::help ? printHelp : printVersion)(stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
-    case Request::version:
-        printVersion(stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    case Request::run:
-        break;
     }
     reportInOovasName();
     const bool iconic = takeIconicOption(argc, argv);
