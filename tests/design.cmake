@@ -152,6 +152,7 @@ string(JSON turn GET "${design}" per_frame turn)
 string(JSON exit_escape GET "${design}" exit_status escape)
 string(JSON exit_closed GET "${design}" exit_status window_closed)
 string(JSON exit_lost GET "${design}" exit_status display_lost)
+string(JSON exit_toolkit GET "${design}" exit_status toolkit_error)
 
 set(hud_fields)
 string(JSON lines LENGTH "${design}" hud fields)
@@ -268,6 +269,7 @@ constexpr float turn = @turn@;
 constexpr int exitEscape = @exit_escape@;
 constexpr int exitWindowClosed = @exit_closed@;
 constexpr int exitDisplayLost = @exit_lost@;
+constexpr int exitToolkitError = @exit_toolkit@;
 
 constexpr double ortho[6] = @ortho@;
 constexpr double eye[3] = @eye@;

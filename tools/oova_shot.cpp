@@ -29,7 +29,9 @@ static SceneState shotState()
 // least a sixteenth of its side clear all round, as desktop icons do.
 // All of them show the first O's teapot, turned to show its spout, handle
 // and lid; from 128 pixels, where its teapots stand apart enough to read,
-// the word stands below it.
+// the word stands below it. The 16 and 24 pixel icons are drawn by hand,
+// pixel by pixel, and none is rendered for them: scaled down, a rendered
+// teapot blurs into a blob.
 constexpr int iconSide = 768;
 static_assert(iconSide <= mainWidth && iconSide <= mainHeight);
 struct Icon {
@@ -38,8 +40,6 @@ struct Icon {
 };
 static const Icon icons[] = {
     // size  withWord
-    {  16, false},
-    {  24, false},
     {  32, false},
     {  48, false},
     {  64, false},

@@ -15,15 +15,25 @@
 //   Escape     quit, with exit status 1
 //
 // Closing a window quits with status 0. The command line is freeglut's
-// (for example -display and -geometry); oova has no options of its own, and
-// carries out freeglut's -iconic itself (app/x11_desktop.h says why).
+// (for example -display and -geometry), but for oova's own --help, -h and
+// --version (app/command_line.h); oova carries out freeglut's -iconic itself
+// (app/x11_desktop.h says why).
 #include <GL/glut.h>
 
+#include <cstdio>
+
+#include "app/command_line.h"
 #include "app/views.h"
 #include "app/x11_desktop.h"
 
 int main(int argc, char **argv)
 {
+    const Request request = ownRequest(argc, argv);
+    if (request != Request::run) {
+        (request == Request::help ? printHelp : printVersion)(stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    reportInOovasName();
     const bool iconic = takeIconicOption(argc, argv);
     glutInit(&argc, argv);
     endAtOnceWhenTheDisplayGoes();

@@ -1,9 +1,14 @@
 # SPDX-License-Identifier: MIT
 """The real oova's two windows as the X server and a window manager see them:
 titles, sizes and places, the process and machine they belong to, closing,
-and its silence on stdout and stderr."""
+and its silence on stdout and stderr; and what it says, without windows, to
+--help, --version and a display it cannot open."""
+import contextlib
+import os
 import socket
+import subprocess
 import unittest
+from pathlib import Path
 
 import harness
 
@@ -35,6 +40,63 @@ class WindowTest(unittest.TestCase):
         for title, *_ in harness.WINDOWS:
             with self.subTest(title=title):
                 self.assertEqual(harness.run_and_end(title, harness.close_window), (0, "", ""))
+
+
+@contextlib.contextmanager
+def dead_display():
+    """A display number that no X server has or can take while the block
+    runs: its lock file is ours, made as X servers make theirs, and nothing
+    listens on its sockets or its TCP port."""
+    for number in range(500, 1000):
+        lock = f"/tmp/.X{number}-lock"
+        try:
+            fd = os.open(lock, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
+        except FileExistsError:
+            continue
+        try:
+            # A server takes a lock naming a live process as held.
+            os.write(fd, b"%10d\n" % os.getpid())
+            if not any(listening(*where) for where in (
+                    (socket.AF_UNIX, f"/tmp/.X11-unix/X{number}"),
+                    (socket.AF_UNIX, f"\0/tmp/.X11-unix/X{number}"),
+                    (socket.AF_INET, ("127.0.0.1", 6000 + number)))):
+                yield f":{number}"
+                return
+        finally:
+            os.close(fd)
+            os.unlink(lock)
+    raise RuntimeError("no display number is free")
+
+
+def listening(family, address):
+    with socket.socket(family, socket.SOCK_STREAM) as s:
+        return s.connect_ex(address) == 0
+
+
+class CommandLineTest(unittest.TestCase):
+
+    def oova(self, *args):
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        done = subprocess.run([harness.OOVA, *args], env=env, capture_output=True, text=True,
+                              timeout=20)
+        return done.returncode, done.stdout, done.stderr
+
+    def test_help_and_version_answer_without_a_display(self):
+        status, usage, said = self.oova("--help")
+        self.assertEqual((status, said), (0, ""))
+        self.assertRegex(usage, r"^oova: ")
+        self.assertEqual(self.oova("-h"), (0, usage, ""))
+        version = subprocess.run(
+            ["dpkg-parsechangelog", "-S", "Version", "-l",
+             Path(__file__).resolve().parents[2] / "debian/changelog"],
+            check=True, capture_output=True, text=True).stdout.strip()
+        self.assertEqual(self.oova("--version"), (0, f"oova {version}\n", ""))
+
+    def test_a_display_without_a_server_is_one_line_in_oovas_name(self):
+        with dead_display() as display:
+            status, printed, said = self.oova("-display", display)
+        self.assertEqual((status, printed), (harness.design.EXIT_STATUS["toolkit_error"], ""))
+        self.assertRegex(said, rf"^oova: [^\n]*'{display}'[^\n]*\n$")
 
 
 if __name__ == "__main__":

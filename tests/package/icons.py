@@ -3,14 +3,20 @@
 hicolor theme, and the picture tool behind make shot renders each), and what
 each must look like as a desktop icon: drawn over a transparent background,
 with a margin clear all round, as the GNOME and KDE guidelines draw
-application icons."""
+application icons. The smallest are drawn by hand for their size, and must
+fill their square and stand out on light and dark panels alike."""
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [os.path.join(HERE, "..", "..", "tools"), os.path.join(HERE, "..")]
+from design import ICONS  # noqa: E402
 from png_rgba import PIXEL, read_png_rgba  # noqa: E402
 
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+HAND_MADE = tuple(int(side) for side in ICONS["hand_made"])
+# The sizes that make shot renders.
+RENDERED = tuple(size for size in ICON_SIZES if size not in HAND_MADE)
 
 
 def margin(side):
@@ -45,3 +51,39 @@ def check_icon(test, width, height, alpha):
     test.assertGreater(max(max(xs) - min(xs), max(ys) - min(ys)) + 1, 0.75 * side)
     for low, high in ((min(xs), max(xs)), (min(ys), max(ys))):
         test.assertLessEqual(abs((low + high + 1) / 2 - side / 2), max(1, 0.03 * side))
+
+
+def luminance(rgb):
+    """The relative luminance of an sRGB colour in bytes, as WCAG reckons it."""
+    linear = [c / 255 / 12.92 if c <= 10 else ((c / 255 + 0.055) / 1.055) ** 2.4 for c in rgb]
+    return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2]
+
+
+def contrast(a, b):
+    high, low = sorted((luminance(a), luminance(b)), reverse=True)
+    return (high + 0.05) / (low + 0.05)
+
+
+def check_hand_made_icon(test, width, rows):
+    """Checks a hand-made icon's pixels (rows of RGBA bytes, top first): its
+    opaque part spans the least columns and rows the design asks, and every
+    opaque pixel on its outline, laid over each panel, stands out from it."""
+    least, opaque = ICONS["hand_made"][str(width)], ICONS["opaque"]
+    pixels = [[tuple(row[x * PIXEL:(x + 1) * PIXEL]) for x in range(width)] for row in rows]
+
+    def solid(x, y):
+        return 0 <= y < len(pixels) and 0 <= x < width and pixels[y][x][3] >= opaque
+
+    drawn = [(x, y) for y in range(len(pixels)) for x in range(width) if solid(x, y)]
+    test.assertTrue(drawn, "nothing in the icon is opaque")
+    xs, ys = {x for x, _ in drawn}, {y for _, y in drawn}
+    test.assertGreaterEqual(max(xs) - min(xs) + 1, least["columns"])
+    test.assertGreaterEqual(max(ys) - min(ys) + 1, least["rows"])
+    outline = [(x, y) for x, y in drawn
+               if not all(solid(x + dx, y + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))]
+    for name, panel in ICONS["panels"].items():
+        for x, y in outline:
+            *rgb, alpha = pixels[y][x]
+            shown = [(c * alpha + p * (255 - alpha)) / 255 for c, p in zip(rgb, panel)]
+            test.assertGreaterEqual(contrast(shown, panel), ICONS["outline_contrast"],
+                                    f"pixel {(x, y)} of the outline fades into the {name} panel")

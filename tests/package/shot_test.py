@@ -12,7 +12,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from icons import ICON_SIZES, check_icon
+from icons import HAND_MADE, RENDERED, check_icon
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
 from design import CLEAR_COLOUR, WINDOWS  # noqa: E402
@@ -70,7 +70,7 @@ class Shot(unittest.TestCase):
         cls.pictures = {name: read_ppm(os.path.join(cls.dir.name, f"oova-{name}.ppm"))
                         for name in ("main", "zoom")}
         cls.icons = {size: read_pam(os.path.join(cls.dir.name, f"oova-icon-{size}.pam"))
-                     for size in ICON_SIZES}
+                     for size in RENDERED}
 
     @classmethod
     def tearDownClass(cls):
@@ -99,6 +99,10 @@ class Shot(unittest.TestCase):
                 # make shot scales the square down by whole pixels.
                 self.assertEqual(width % size, 0)
                 check_icon(self, width, height, alpha)
+
+    def test_leaves_the_hand_made_icons_alone(self):
+        for size in HAND_MADE:
+            self.assertFalse(os.path.exists(os.path.join(self.dir.name, f"oova-icon-{size}.pam")))
 
 
 if __name__ == "__main__":
