@@ -138,10 +138,12 @@ bool near(Pixel p, const float *rgb)
 // white, and the pixel is the highlight's.
 constexpr double highlightShare = 0.5;
 
-// Farther than this from every letter's lit colours, a pixel is no letter's.
-// Where the toolkit's shading blends a saturated corner of a triangle with
-// unsaturated ones, the blend leaves the lit colours by up to about 20 steps.
-constexpr double farFromEveryLetter = 30;
+// Farther than this from every letter's lit colours, a pixel is no letter's;
+// and it is a letter's only if every other letter's lit colours lie farther
+// by the margin. Where the toolkit's shading blends a saturated corner of a
+// triangle with unsaturated ones, the blend leaves the lit colours by up to
+// about 15 steps.
+constexpr double farFromEveryLetter = 6 * tolerance, margin = 2 * tolerance;
 
 int classify(Pixel p)
 {
@@ -153,17 +155,22 @@ int classify(Pixel p)
     if (saturated > 0)
         return Highlight;
     int nearest = Other;
-    double least = farFromEveryLetter, specular = 0;
+    double least = 1e30, next = 1e30, specular = 0;
     for (std::size_t l = 0; l < lit.size(); ++l) {
         double mu = 0;
         const double d = distance({double(p.r), double(p.g), double(p.b)}, lit[l], &mu);
-        if (d <= least) {
+        if (d < least) {
+            next = least;
             least = d;
             nearest = int(l);
             specular = mu;
+        } else {
+            next = std::min(next, d);
         }
     }
-    return nearest != Other && specular > highlightShare ? Highlight : nearest;
+    if (least > farFromEveryLetter || next - least < margin)
+        return Other;
+    return specular > highlightShare ? Highlight : nearest;
 }
 
 Image readBackBuffer(int width, int height)

@@ -24,8 +24,10 @@ std::string openings(const design::Offset *begin, const design::Offset *end);
 std::string openings(char capital);
 
 // How many counters the teapots at [begin, end), or a capital, have: blanks
-// their strokes close all round, at least a quarter of a teapot big; one for
-// an O or an A, none for a V, two for a B.
+// their strokes close all round; one for an O or an A, none for a V, two for
+// a B. The teapots' outline closes where neighbours along a stroke meet, and
+// every blank it closes counts; a capital's counts from a quarter of a
+// teapot big.
 std::size_t counters(const design::Offset *begin, const design::Offset *end);
 std::size_t counters(char capital);
 
