@@ -136,7 +136,7 @@ bool near(Pixel p, const float *rgb)
 // Where the specular part of a lit colour is more than this share of the
 // teapots' specular colour, the highlight bleaches the letter's hue towards
 // white, and the pixel is the highlight's.
-constexpr double highlightShare = 0.5;
+constexpr double highlightShare = 0.4;
 
 // Farther than this from every letter's lit colours, a pixel is no letter's;
 // and it is a letter's only if every other letter's lit colours lie farther
@@ -591,14 +591,32 @@ TEST_F(MainView, BackgroundIsTheClearColourAwayFromTheWord)
 }
 
 // Every teapot shows its letter's colour where the design puts it, and no
-// other letter's colour is mixed in.
+// other letter's colour is mixed in; and a letter's colour shows nowhere
+// beyond the reach of its designed teapots.
 TEST_F(MainView, EachTeapotShowsItsLettersColourWhereItStands)
 {
     standStill();
     const Image image = mainPass();
     const Reach reach = teapotReach();
     for (std::size_t l = 0; l < std::size(design::letters); ++l) {
-        for (const Place &p : teapotsOf(design::letters[l])) {
+        const std::vector<Place> places = teapotsOf(design::letters[l]);
+        long astray = 0;
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                if (image.tone(x, y) != int(l))
+                    continue;
+                const double vx = viewX(image, x + 0.5), vy = viewY(image, y + 0.5);
+                const double px = (viewRight - viewLeft) / image.width,
+                             py = (viewTop - viewBottom) / image.height;
+                astray += std::none_of(places.begin(), places.end(), [&](const Place &p) {
+                    return std::fabs(vx - p.x) <= reach.across + px &&
+                           std::fabs(vy - p.y) <= reach.up + py;
+                });
+            }
+        }
+        EXPECT_EQ(astray, 0) << "pixels of letter " << l + 1
+                             << "'s colour beyond the reach of its designed teapots";
+        for (const Place &p : places) {
             SCOPED_TRACE(::testing::Message()
                          << "letter " << l + 1 << " teapot at " << p.x << ", " << p.y);
             // The middle of the teapot's body: half its reach either side,
