@@ -262,20 +262,22 @@ bool onTheBar(const Glyph &a, const Offset &at)
 // The designed A with its bar dropped, or moved down to dy.
 Glyph aWithoutItsBar()
 {
-    Glyph a = glyph('A');
+    const Glyph designedA = glyph('A');
+    Glyph a = designedA;
     a.name = "A without its bar";
     a.teapots.erase(std::remove_if(a.teapots.begin(), a.teapots.end(),
-                                   [&](const Offset &at) { return onTheBar(glyph('A'), at); }),
+                                   [&](const Offset &at) { return onTheBar(designedA, at); }),
                     a.teapots.end());
     return a;
 }
 
 Glyph aWithItsBarAt(float dy, const char *name)
 {
-    Glyph a = glyph('A');
+    const Glyph designedA = glyph('A');
+    Glyph a = designedA;
     a.name = name;
     for (Offset &at : a.teapots)
-        if (onTheBar(glyph('A'), at))
+        if (onTheBar(designedA, at))
             at.dy = dy;
     return a;
 }
