@@ -71,11 +71,12 @@ TEST_F(SceneTest, FrozenWordKeepsItsAngleWhileTheTeapotsSpin)
 TEST_F(SceneTest, AnglesAdvanceEveryFrameForTwiceTheSinglePrecisionLimit)
 {
     const long long frames = 1LL << 25;
-    const long long turn = (long long)design::turn, wordStep = (long long)design::wordPerFrame,
-                    spinStep = (long long)design::spinPerFrame;
+    // Whole degrees, so that the frame counts are exact.
+    const long long turn = (long long)design::turn, wordBy = (long long)design::wordPerFrame,
+                    spinBy = (long long)design::spinPerFrame;
     ASSERT_EQ(float(turn), design::turn);
-    ASSERT_EQ(float(wordStep), design::wordPerFrame);
-    ASSERT_EQ(float(spinStep), design::spinPerFrame);
+    ASSERT_EQ(float(wordBy), design::wordPerFrame);
+    ASSERT_EQ(float(spinBy), design::spinPerFrame);
     scene.wordAngle = 0.0f;
     scene.teaAngle = 0.0f;
     scene.wordFrozen = 0;
@@ -84,8 +85,8 @@ TEST_F(SceneTest, AnglesAdvanceEveryFrameForTwiceTheSinglePrecisionLimit)
         const float wordBefore = scene.wordAngle, spinBefore = scene.teaAngle;
         advanceWord();
         advanceSpin();
-        word = (word + wordStep) % turn;
-        spin = (spin + spinStep) % turn;
+        word = (word + wordBy) % turn;
+        spin = (spin + spinBy) % turn;
         if (stalled < 0 && (scene.wordAngle == wordBefore || scene.teaAngle == spinBefore))
             stalled = n;
         if (wrong < 0 && (scene.wordAngle != float(word) || scene.teaAngle != float(spin)))
