@@ -35,7 +35,7 @@ constexpr double blurSigma = 1.5;
 constexpr FT_UInt capitalPixels = 256;
 // The smallest opening counted, in cells: a quarter of a teapot's disc. The
 // notches between neighbouring teapots of a stroke are smaller.
-constexpr double cellUnits = (50 + 2 * teapotRadius) / innerWidth;
+constexpr double cellUnits = (design::glyphBoxWidth + 2 * teapotRadius) / innerWidth;
 constexpr std::size_t smallestOpening =
     std::size_t(3.14159 * teapotRadius * teapotRadius / 4 / (cellUnits * cellUnits));
 

@@ -46,10 +46,9 @@ Glyph named(const char *name, const Offset (&table)[N])
     return {name, {std::begin(table), std::end(table)}};
 }
 
-// The box every glyph keeps, from its top-left corner, and the grid its
-// teapots stand on, in view units.
-constexpr float boxWidth = 50, boxHeight = 100, grid = 5;
-// Closer than this, two teapots of 8 pile up on one spot.
+constexpr float boxWidth = design::glyphBoxWidth, boxHeight = design::glyphBoxHeight,
+                grid = design::glyphGrid;
+// Closer than this, two teapots pile up on one spot.
 constexpr float apart = 10;
 
 bool onGrid(float v)
