@@ -62,6 +62,11 @@ Colour operator-(Colour a, Colour b)
     return {a.r - b.r, a.g - b.g, a.b - b.b};
 }
 
+Colour operator+(Colour a, Colour b)
+{
+    return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
+
 Colour operator*(double k, Colour a)
 {
     return {k * a.r, k * a.g, k * a.b};
@@ -92,7 +97,7 @@ Lit litColours(const design::Letter &letter, const float *globalAmbient, const f
                const float *lightSpecular)
 {
     const Colour a = times(letter.ambient, globalAmbient), b = times(letter.ambient, lightAmbient);
-    return {255 * Colour{a.r + b.r, a.g + b.g, a.b + b.b},
+    return {255 * (a + b),
             255 * times(letter.diffuse, design::lightDiffuse),
             255 * times(design::specular, lightSpecular)};
 }
@@ -149,7 +154,8 @@ int classify(Pixel p)
 {
     if (near(p, design::clearColour))
         return Background;
-    const int saturated = (p.r >= 255 - tolerance) + (p.g >= 255 - tolerance) + (p.b >= 255 - tolerance);
+    const int saturated =
+        (p.r >= 255 - tolerance) + (p.g >= 255 - tolerance) + (p.b >= 255 - tolerance);
     if (saturated == 3)
         return White;
     if (saturated > 0)
@@ -645,9 +651,8 @@ TEST_F(MainView, EveryTwoLettersLightToColoursThatTellThemApart)
             double closest = 1e30;
             for (int i = 0; i <= steps; ++i) {
                 for (int j = 0; j <= steps; ++j) {
-                    const Colour c = {lit[a].ambient.r + i * lit[a].diffuse.r / steps + j * lit[a].specular.r / steps,
-                                      lit[a].ambient.g + i * lit[a].diffuse.g / steps + j * lit[a].specular.g / steps,
-                                      lit[a].ambient.b + i * lit[a].diffuse.b / steps + j * lit[a].specular.b / steps};
+                    const Colour c = lit[a].ambient + double(i) / steps * lit[a].diffuse +
+                                     double(j) / steps * lit[a].specular;
                     if (std::max({c.r, c.g, c.b}) < 255 - tolerance)
                         closest = std::min(closest, distance(c, lit[b]));
                 }

@@ -34,8 +34,8 @@ void sendRandomInput(std::mt19937 &random)
     std::uniform_int_distribution<int> position(-5000, 5000);
     const int x = position(random), y = position(random);
     if (kind(random) != 0) {
-        const std::size_t key = std::uniform_int_distribution<std::size_t>(0, keys.size() - 1)(random);
-        keyboard(keys[key], x, y);
+        std::uniform_int_distribution<std::size_t> key(0, keys.size() - 1);
+        keyboard(keys[key(random)], x, y);
     } else {
         const int button = std::uniform_int_distribution<int>(lowestButton, highestButton)(random);
         const int state = std::uniform_int_distribution<int>(0, 1)(random) ? GLUT_UP : GLUT_DOWN;

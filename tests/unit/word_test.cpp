@@ -288,7 +288,8 @@ Glyph oWithATeapotTowardsItsCorner(float share, const char *name)
     Glyph o = glyph('O');
     o.name = name;
     const float middleX = boxWidth / 2, middleY = -boxHeight / 2;
-    const float x = middleX + share * (boxWidth - middleX), y = middleY + share * (-boxHeight - middleY);
+    const float x = middleX + share * (boxWidth - middleX);
+    const float y = middleY + share * (-boxHeight - middleY);
     o.teapots.push_back({std::round(x / grid) * grid, std::round(y / grid) * grid});
     return o;
 }
@@ -365,10 +366,12 @@ std::string misplaced(const std::vector<DrawnTeapot> &drawn, const std::vector<E
     };
     std::ostringstream text;
     for (const DrawnTeapot &t : drawn)
-        if (std::none_of(designed.begin(), designed.end(), [&](const Expected &e) { return at(t, e); }))
+        if (std::none_of(designed.begin(), designed.end(),
+                         [&](const Expected &e) { return at(t, e); }))
             text << "\n  drawn where none is designed: " << where(t.modelview);
     for (const Expected &e : designed)
-        if (std::none_of(drawn.begin(), drawn.end(), [&](const DrawnTeapot &t) { return at(t, e); }))
+        if (std::none_of(drawn.begin(), drawn.end(),
+                         [&](const DrawnTeapot &t) { return at(t, e); }))
             text << "\n  designed but not drawn: letter " << e.letter + 1 << " (" << e.x << ", "
                  << e.y << ")";
     return text.str();
