@@ -67,6 +67,10 @@ design_list(hud_scale hud scale)
 design_string(hud_line_1 hud start_lines 0)
 design_string(hud_line_2 hud start_lines 1)
 
+string(JSON glyph_box_width GET "${design}" glyph_box width)
+string(JSON glyph_box_height GET "${design}" glyph_box height)
+string(JSON glyph_grid GET "${design}" glyph_box grid)
+
 # The glyphs' teapot offsets, one C++ table each, and the list of them.
 set(glyph_tables)
 set(glyph_list)
@@ -208,6 +212,12 @@ constexpr float shininess = @shininess@;
 // In drawing order.
 constexpr Letter letters[] = {
 @letters@};
+
+// The box every glyph's teapots stand in, from its top-left corner, and the
+// grid they stand on, in view units.
+constexpr float glyphBoxWidth = @glyph_box_width@;
+constexpr float glyphBoxHeight = @glyph_box_height@;
+constexpr float glyphGrid = @glyph_grid@;
 
 // Each glyph's teapots in drawing order, in view units from its top-left
 // corner, and the glyphs by the letter each draws.

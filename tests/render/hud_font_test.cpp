@@ -1,6 +1,6 @@
 // The HUD's font block, built by the program in a window opened as oova opens
-// its main one: each character's list moves the origin as far as the toolkit's
-// mono stroke font advances, the same for every character.
+// its main one: a block of the designed size, each character's list moving
+// the origin as far as the designed stroke font advances.
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "design.h"
 #include "draw/hud.h"
 #include "private_display.h"
+#include "stroke_font.h"
 
 namespace {
 
@@ -31,13 +32,26 @@ Move origin(const char *text)
     return {m[12], m[13]};
 }
 
-TEST(HudFont, EveryPrintableCharacterAdvancesAsFarAsInTheMonoStrokeFont)
+// Where calling one list leaves the origin, from an identity modelview.
+Move listMove(GLuint list)
+{
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glCallList(list);
+    double m[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, m);
+    return {m[12], m[13]};
+}
+
+TEST(HudFont, EveryPrintableCharacterAdvancesAsFarAsInTheDesignedFont)
 {
     const PrivateWindows windows = openPrivateWindows("hud_font_tests");
     ASSERT_NE(windows.main, 0) << "no private X server: OOVA_XSERVER_STATE names none";
     glutSetWindow(windows.main);
+    void *const font = strokeFont(design::fontName);
+    ASSERT_NE(font, nullptr) << design::fontName;
 
-    const double mono = glutStrokeWidthf(GLUT_STROKE_MONO_ROMAN, 'M');
+    const double mono = glutStrokeWidthf(font, 'M');
     ASSERT_GT(mono, 0.0);
     std::ostringstream otherwise;
     for (char c = ' '; c <= '~'; ++c) {
@@ -54,6 +68,28 @@ TEST(HudFont, EveryPrintableCharacterAdvancesAsFarAsInTheMonoStrokeFont)
     const double width = double(std::strlen(text)) * mono;
     const Move line = origin(text);
     EXPECT_NEAR(line.x, width, 1e-5 * width);
+
+    // The block the text is drawn from: the list base the program sets, and
+    // as many names from it as the design's block holds, each code's list
+    // moving as the toolkit's character of that code does, the codes past
+    // the compiled ones moving nothing; the next free name lies past it.
+    GLint base = 0;
+    glGetIntegerv(GL_LIST_BASE, &base);
+    ASSERT_GT(base, 0);
+    std::ostringstream wrong;
+    for (int code = 0; code < design::fontBlock; ++code) {
+        const GLuint list = GLuint(base + code);
+        const double advance = code < design::fontCompiled ? glutStrokeWidthf(font, code) : 0.0;
+        const Move m = listMove(list);
+        if (!glIsList(list) || std::fabs(m.x - advance) > 1e-4 || m.y != 0.0)
+            wrong << " " << code << " (" << (glIsList(list) ? "" : "no list, ") << m.x << ", "
+                  << m.y << ")";
+    }
+    EXPECT_EQ(wrong.str(), "") << "codes whose lists do not move the origin as the font's "
+                                  "characters do";
+    const GLuint next = glGenLists(1);
+    EXPECT_GE(next, GLuint(base + design::fontBlock)) << "the block is smaller than designed";
+    glDeleteLists(next, 1);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

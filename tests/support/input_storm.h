@@ -5,7 +5,7 @@
 
 #include <random>
 
-// Sends one random event: a key code from all 256 but Escape (which ends
-// the process), or a press or release of any button number, both at a random
+// Sends one random event: a key code from all 256 but the designed ones that
+// end the process, or a press or release of any button number, both at a random
 // pointer position.
 void sendRandomInput(std::mt19937 &random);

@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "design.h"
+#include "stroke_font.h"
 
 static int marks = 0;
 
@@ -43,7 +44,7 @@ int main(int argc, char **argv)
     // Every code a byte of HUD text can hold.
     for (int code = 0; code < 256; ++code) {
         mark("stroke", code);
-        glutStrokeCharacter(GLUT_STROKE_MONO_ROMAN, code);
+        glutStrokeCharacter(strokeFont(design::fontName), code);
     }
     mark("end");
 }

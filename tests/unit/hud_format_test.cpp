@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -17,17 +18,23 @@
 #include "draw/hud.h"
 #include "input/controls.h"
 #include "scene/scene.h"
+#include "scene_fields.h"
 
 namespace {
 
-// The zoom after pressing `key` n times from the start, through the real
-// keyboard handler; the program's scene is left as it was.
-float zoomAfter(unsigned char key, int n)
+// The zoom after pressing the designed key that zooms in (sign 1) or out
+// (sign -1) n times from the start, through the real keyboard handler; the
+// program's scene is left as it was.
+float zoomAfter(int sign, int n)
 {
+    const design::Key *key = std::find_if(
+        std::begin(design::keys), std::end(design::keys), [sign](const design::Key &k) {
+            return k.field && std::strcmp(k.field, "zoom") == 0 && k.by * sign > 0;
+        });
     const SceneState before = scene;
-    scene = SceneState{};
+    scene = designedStart();
     for (int i = 0; i < n; ++i)
-        keyboard(key, 0, 0);
+        keyboard(key->code, 0, 0);
     const float zoom = scene.zoom;
     scene = before;
     return zoom;
@@ -48,8 +55,8 @@ std::string withField(std::string text, const char *label, const std::string &sh
 
 TEST(HudLine, ShowsEachStateAsTheExactText)
 {
-    const float zoomOneF = zoomAfter('f', 1);
-    const float zoomTenR = zoomAfter('r', 10);
+    const float zoomOneF = zoomAfter(1, 1);
+    const float zoomTenR = zoomAfter(-1, 10);
     ASSERT_GT(zoomOneF, 1.0f);
     ASSERT_LT(zoomTenR, 0.0f);
 
@@ -95,7 +102,7 @@ TEST(HudLine, ShowsEachStateAsTheExactText)
         const std::string expected =
             c.field ? withField(design::hudStartLines[c.line], c.label, c.shown)
                     : design::hudStartLines[c.line];
-        char text[hudTextSize];
+        char text[design::textBuffer];
         const int length = formatHudLine(c.line, s, text, sizeof text);
         SCOPED_TRACE(::testing::Message() << "line " << c.line << ", value " << c.value);
         EXPECT_EQ(text, expected);
@@ -113,9 +120,9 @@ std::string shownField(float v, int decimals)
 
 // What the field must show: v's exact decimal expansion rounded half away
 // from zero digit by digit, a minus sign kept even when the result is zero,
-// padded to three characters. A float has at most 149 decimals, so glibc's
-// "%.160f" prints it exactly and rounds nothing.
-std::string exactField(float v, int decimals)
+// padded to the width. A float has at most 149 decimals, so glibc's "%.160f"
+// prints it exactly and rounds nothing.
+std::string exactField(float v, int decimals, int width = 3)
 {
     char exact[256];
     std::snprintf(exact, sizeof exact, "%.160f", double(v));
@@ -138,8 +145,8 @@ std::string exactField(float v, int decimals)
     std::string text = (negative ? "-" : "") + digits.substr(0, whole);
     if (decimals > 0)
         text += "." + digits.substr(whole);
-    if (text.size() < 3)
-        text.insert(0, 3 - text.size(), ' ');
+    if (text.size() < std::size_t(width))
+        text.insert(0, std::size_t(width) - text.size(), ' ');
     return text;
 }
 
@@ -248,19 +255,19 @@ TEST(HudLine, HoldsTheLargestFloatsWholeAndNeverWritesPastAShortBuffer)
             withField(withField(design::hudStartLines[1], "Xpos", sign > 0 ? plus : minus), "Ypos",
                       sign > 0 ? minus : plus),
         };
-        for (int line = 0; line < hudLineCount; ++line) {
+        for (int line = 0; line < int(std::size(design::hudStartLines)); ++line) {
             SCOPED_TRACE(::testing::Message() << "sign " << sign << ", line " << line);
             const std::string &whole = expected[line];
 
-            char text[hudTextSize];
+            char text[design::textBuffer];
             std::memset(text, '#', sizeof text);
             const int length = formatHudLine(line, s, text, sizeof text);
-            EXPECT_LT(length, int(hudTextSize));
+            EXPECT_LT(length, design::textBuffer);
             EXPECT_EQ(length, int(whole.size()));
             EXPECT_EQ(std::memchr(text, '\0', sizeof text), text + whole.size());
             EXPECT_EQ(std::string(text), whole);
 
-            char roomy[4 * hudTextSize];
+            char roomy[4 * design::textBuffer];
             EXPECT_EQ(formatHudLine(line, s, roomy, sizeof roomy), length);
             EXPECT_STREQ(roomy, text);
 
@@ -270,7 +277,7 @@ TEST(HudLine, HoldsTheLargestFloatsWholeAndNeverWritesPastAShortBuffer)
             for (const std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(20),
                                            whole.size(), whole.size() + 1}) {
                 SCOPED_TRACE(::testing::Message() << "buffer of " << size);
-                char area[hudTextSize + guard];
+                char area[design::textBuffer + guard];
                 std::memset(area, '#', sizeof area);
                 EXPECT_EQ(formatHudLine(line, s, area, size), length);
                 const std::size_t kept = size == 0 ? 0 : std::min(size - 1, whole.size());
@@ -282,6 +289,24 @@ TEST(HudLine, HoldsTheLargestFloatsWholeAndNeverWritesPastAShortBuffer)
                 EXPECT_EQ(std::string(area + untouched, size + guard - untouched),
                           std::string(size + guard - untouched, '#'));
             }
+        }
+    }
+}
+
+// Every designed field, set alone from the start, shows in its place in its
+// line with its width and decimals, rounded as exactField rounds.
+TEST(HudLine, EachDesignedFieldShowsItsValueInItsWidthAndDecimals)
+{
+    const float values[] = {0.25f, -0.25f, 2.5f, -2.5f, 0.96f, -0.04f, 7.75f, 123.45f, -1234.5f};
+    for (const design::HudField &f : design::hudFields) {
+        for (const float v : values) {
+            SCOPED_TRACE(::testing::Message() << f.field << " " << v);
+            SceneState s = designedStart();
+            s.*sceneField(f.field) = v;
+            char text[design::textBuffer];
+            formatHudLine(f.line, s, text, sizeof text);
+            EXPECT_EQ(text, withField(design::hudStartLines[f.line], f.field,
+                                      exactField(v, f.decimals, f.width)));
         }
     }
 }

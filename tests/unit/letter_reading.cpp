@@ -1,6 +1,7 @@
 // Draws a glyph's teapots as discs and the capitals of DejaVu Sans with
-// FreeType onto one grid and blurs them alike; correlates them, and finds
-// where the outside of each reaches in between its strokes.
+// FreeType onto one grid and blurs them alike; correlates them, finds where
+// the outside of each reaches in between its strokes and what blank each
+// encloses, and which teapots stand in such a blank off the capital's ink.
 // SPDX-License-Identifier: MIT
 #include "letter_reading.h"
 
@@ -24,13 +25,17 @@ constexpr int samples = 4;
 // A teapot's body is about 15 units wide and 25 from spout to handle; as it
 // spins it covers about a disc 20 wide.
 constexpr double teapotRadius = 10.0;
+// Where the outline closes: teapots stand up to 27 units apart along a
+// stroke (25 on straight ones, an A's apex to its legs 27), so discs of half
+// that close every stroke, as the spinning teapots do on the screen.
+constexpr double strokeReach = 27.0 / 2;
 // The blur's standard deviation, in cells.
 constexpr double blurSigma = 1.5;
 // The capitals are rendered this many pixels to the em, about 190 tall.
 constexpr FT_UInt capitalPixels = 256;
 // The smallest opening counted, in cells: a quarter of a teapot's disc. The
 // notches between neighbouring teapots of a stroke are smaller.
-constexpr double cellUnits = (50 + 2 * teapotRadius) / innerWidth;
+constexpr double cellUnits = (design::glyphBoxWidth + 2 * teapotRadius) / innerWidth;
 constexpr std::size_t smallestOpening =
     std::size_t(3.14159 * teapotRadius * teapotRadius / 4 / (cellUnits * cellUnits));
 
@@ -163,23 +168,50 @@ std::vector<Picture> capitalsApart()
     return apart;
 }
 
-// The teapots at [begin, end) as discs, stretched from the box they cover
-// and blurred as the capitals are.
-Picture teapots(const GlyphOffset *begin, const GlyphOffset *end)
+// The box of view units that the teapots at [begin, end) cover as discs.
+struct Frame {
+    double left, right, top, bottom;
+};
+
+Frame frameOf(const design::Offset *begin, const design::Offset *end)
 {
-    double left = 1e9, right = -1e9, top = -1e9, bottom = 1e9;
-    for (const GlyphOffset *at = begin; at != end; ++at) {
-        left = std::min(left, at->dx - teapotRadius);
-        right = std::max(right, at->dx + teapotRadius);
-        top = std::max(top, at->dy + teapotRadius);
-        bottom = std::min(bottom, at->dy - teapotRadius);
+    Frame f{1e9, -1e9, -1e9, 1e9};
+    for (const design::Offset *at = begin; at != end; ++at) {
+        f.left = std::min(f.left, at->dx - teapotRadius);
+        f.right = std::max(f.right, at->dx + teapotRadius);
+        f.top = std::max(f.top, at->dy + teapotRadius);
+        f.bottom = std::min(f.bottom, at->dy - teapotRadius);
     }
-    Picture p = draw([&](double u, double v) {
-        const double x = left + u * (right - left), y = top - v * (top - bottom);
-        return std::any_of(begin, end, [&](const GlyphOffset &at) {
-            return std::hypot(x - at.dx, y - at.dy) <= teapotRadius;
-        });
+    return f;
+}
+
+// The grid cell that holds the point (x, y) of the frame.
+int cellOf(const Frame &f, double x, double y)
+{
+    const int col = border + int((x - f.left) / (f.right - f.left) * innerWidth);
+    const int row = border + int((f.top - y) / (f.top - f.bottom) * innerHeight);
+    return row * gridWidth + col;
+}
+
+// The teapots at [begin, end) as discs of the radius, the frame stretched
+// over the inner box. Teapots left out of [begin, end) are not drawn: all
+// but one, or all, in the frame of all.
+Picture discs(const design::Offset *begin, const design::Offset *end, const Frame &f,
+              double radius, const design::Offset *leftOut = nullptr)
+{
+    return draw([&](double u, double v) {
+        const double x = f.left + u * (f.right - f.left), y = f.top - v * (f.top - f.bottom);
+        for (const design::Offset *at = begin; at != end; ++at)
+            if (at != leftOut && std::hypot(x - at->dx, y - at->dy) <= radius)
+                return true;
+        return false;
     });
+}
+
+// The teapots as they look, blurred as the capitals are.
+Picture teapots(const design::Offset *begin, const design::Offset *end)
+{
+    Picture p = discs(begin, end, frameOf(begin, end), teapotRadius);
     blur(p);
     return p;
 }
@@ -207,23 +239,44 @@ std::vector<int> takeRegion(std::vector<bool> &mask, int start)
     return region;
 }
 
-// The openings of a picture, as openings() describes them. Ink is where a
-// cell is half covered or more, once blurred; the outside is the blank that
-// reaches the grid's edge.
-std::string openingsOf(const Picture &p)
+// A picture's ink, where a cell is half covered or more; its outside, the
+// blank that reaches the grid's edge; and its counters, each stretch of
+// blank that the ink encloses, of at least smallest cells.
+struct Shape {
+    std::vector<bool> ink, outside;
+    std::vector<std::vector<int>> counters;
+};
+
+Shape shapeOf(const Picture &p, std::size_t smallest = smallestOpening)
 {
-    std::vector<bool> ink(p.size()), blank(p.size()), outside(p.size());
+    Shape s{std::vector<bool>(p.size()), std::vector<bool>(p.size()), {}};
+    std::vector<bool> blank(p.size());
     for (std::size_t i = 0; i < p.size(); ++i) {
-        ink[i] = p[i] >= 0.5;
-        blank[i] = !ink[i];
+        s.ink[i] = p[i] >= 0.5;
+        blank[i] = !s.ink[i];
     }
     for (int cell = 0; cell < int(p.size()); ++cell) {
         const int x = cell % gridWidth, y = cell / gridWidth;
         const bool edge = x == 0 || y == 0 || x == gridWidth - 1 || y == gridHeight - 1;
         if (edge && blank[cell])
             for (int at : takeRegion(blank, cell))
-                outside[at] = true;
+                s.outside[at] = true;
     }
+    for (int cell = 0; cell < int(p.size()); ++cell) {
+        if (!blank[cell])
+            continue;
+        std::vector<int> counter = takeRegion(blank, cell);
+        if (counter.size() >= smallest)
+            s.counters.push_back(std::move(counter));
+    }
+    return s;
+}
+
+// The openings of a picture, as openings() describes them.
+std::string openingsOf(const Picture &p)
+{
+    const Shape shape = shapeOf(p);
+    const std::vector<bool> &ink = shape.ink, &outside = shape.outside;
 
     // The outside between strokes: ink on both sides of it along its row or
     // its column.
@@ -275,9 +328,26 @@ std::string openingsOf(const Picture &p)
     return sides;
 }
 
+// The outline of the teapots at [begin, end), but the one left out, closed
+// where their strokes close: every counter, however small.
+Shape outline(const design::Offset *begin, const design::Offset *end, const Frame &f,
+              const design::Offset *leftOut = nullptr)
+{
+    return shapeOf(discs(begin, end, f, strokeReach, leftOut), 1);
+}
+
+const Shape &capitalShape(char capital)
+{
+    static std::vector<Shape> shapes;
+    if (shapes.empty())
+        for (const Picture &c : capitals())
+            shapes.push_back(shapeOf(c));
+    return shapes.at(std::size_t(capital - 'A'));
+}
+
 } // namespace
 
-std::array<double, 26> likenessToCapitals(const GlyphOffset *begin, const GlyphOffset *end)
+std::array<double, 26> likenessToCapitals(const design::Offset *begin, const design::Offset *end)
 {
     static const std::vector<Picture> apart = capitalsApart();
     const Picture &mean = apart.back();
@@ -292,7 +362,7 @@ std::array<double, 26> likenessToCapitals(const GlyphOffset *begin, const GlyphO
     return likeness;
 }
 
-std::string openings(const GlyphOffset *begin, const GlyphOffset *end)
+std::string openings(const design::Offset *begin, const design::Offset *end)
 {
     return openingsOf(teapots(begin, end));
 }
@@ -300,4 +370,35 @@ std::string openings(const GlyphOffset *begin, const GlyphOffset *end)
 std::string openings(char capital)
 {
     return openingsOf(capitals().at(std::size_t(capital - 'A')));
+}
+
+
+std::size_t counters(const design::Offset *begin, const design::Offset *end)
+{
+    return outline(begin, end, frameOf(begin, end)).counters.size();
+}
+
+std::size_t counters(char capital)
+{
+    return capitalShape(capital).counters.size();
+}
+
+std::vector<design::Offset> strays(const design::Offset *begin, const design::Offset *end,
+                                   char capital)
+{
+    const Frame frame = frameOf(begin, end);
+    const Shape &own = capitalShape(capital);
+    const Shape all = outline(begin, end, frame);
+    std::vector<design::Offset> found;
+    for (const design::Offset *at = begin; at != end; ++at) {
+        const Shape others = outline(begin, end, frame, at);
+        const bool bites = std::any_of(
+            others.counters.begin(), others.counters.end(), [&](const std::vector<int> &counter) {
+                return std::any_of(counter.begin(), counter.end(),
+                                   [&](int cell) { return all.ink[cell] && !own.ink[cell]; });
+            });
+        if (bites || !own.ink[cellOf(frame, at->dx, at->dy)])
+            found.push_back(*at);
+    }
+    return found;
 }

@@ -1,71 +1,68 @@
-// The scene's starting values and the animation step of the main view.
+// The scene's starting values and the animation step of the main view,
+// against the designed start and steps per frame.
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include "design.h"
 #include "scene/scene.h"
+#include "scene_fields.h"
 
 namespace {
 
 class SceneTest : public ::testing::Test {
 protected:
-    void SetUp() override { scene = SceneState{}; }
+    void SetUp() override { scene = designedStart(); }
 };
 
-TEST_F(SceneTest, StartsUnmovedUnzoomedAndTurningAboutTheUsualAxes)
+// The record as the program initialises its scene before main runs.
+TEST(SceneStart, StartsAsDesigned)
 {
-    const SceneState s;
-    EXPECT_EQ(s.teaAngle, 0.0f);
-    EXPECT_EQ(s.wordAngle, 0.0f);
-    EXPECT_EQ(s.teax, 0.0f);
-    EXPECT_EQ(s.teay, 1.0f);
-    EXPECT_EQ(s.teaz, 0.0f);
-    EXPECT_EQ(s.rotOOVAx, 0.3f);
-    EXPECT_EQ(s.rotOOVAy, 0.3f);
-    EXPECT_EQ(s.rotOOVAz, 1.0f);
-    EXPECT_EQ(s.wordFrozen, 0);
-    EXPECT_EQ(s.Xpos, 0.0f);
-    EXPECT_EQ(s.Ypos, 0.0f);
-    EXPECT_EQ(s.zoom, 1.0f);
+    const SceneState fresh, expected = designedStart();
+    for (const SceneField &f : sceneFields)
+        EXPECT_EQ(fresh.*f.field, expected.*f.field) << f.name;
+    EXPECT_EQ(fresh.wordFrozen, expected.wordFrozen) << "wordFrozen";
     // The views' orthographic volume spans viewSize across.
     EXPECT_EQ(viewSize, design::ortho[1] - design::ortho[0]);
     EXPECT_EQ(viewSize, design::ortho[3] - design::ortho[2]);
 }
 
-TEST(AdvanceAngle, WrapsWhenAStepReaches360)
+TEST(AdvanceAngle, WrapsWhenAStepReachesATurn)
 {
+    const float turn = design::turn;
     struct Case {
         float angle, step, after;
     };
     const Case cases[] = {
-        {  0.0f, 1.0f,   1.0f},
-        {358.0f, 1.0f, 359.0f},
-        {359.0f, 1.0f,   0.0f},
-        {356.0f, 2.0f, 358.0f},
-        {358.0f, 2.0f,   0.0f},
-        {359.0f, 2.0f,   1.0f},
+        {0.0f,        1.0f, 1.0f},
+        {turn - 2.0f, 1.0f, turn - 1.0f},
+        {turn - 1.0f, 1.0f, 0.0f},
+        {turn - 4.0f, 2.0f, turn - 2.0f},
+        {turn - 2.0f, 2.0f, 0.0f},
+        {turn - 1.0f, 2.0f, 1.0f},
     };
     for (const Case &c : cases)
         EXPECT_EQ(advanceAngle(c.angle, c.step), c.after) << c.angle << " + " << c.step;
 }
 
-TEST_F(SceneTest, FirstFrameDrawsWordAngleOneAndLeavesSpinTwo)
+TEST_F(SceneTest, FirstFrameDrawsTheWordOneStepOnAndLeavesTheSpinOneStepOn)
 {
+    const SceneState start = designedStart();
     advanceWord();
-    EXPECT_EQ(scene.wordAngle, 1.0f);
-    EXPECT_EQ(scene.teaAngle, 0.0f);
+    EXPECT_EQ(scene.wordAngle, start.wordAngle + design::wordPerFrame);
+    EXPECT_EQ(scene.teaAngle, start.teaAngle);
     advanceSpin();
-    EXPECT_EQ(scene.teaAngle, 2.0f);
+    EXPECT_EQ(scene.teaAngle, start.teaAngle + design::spinPerFrame);
 }
 
 TEST_F(SceneTest, FrozenWordKeepsItsAngleWhileTheTeapotsSpin)
 {
     scene.wordAngle = 42.0f;
+    scene.teaAngle = 0.0f;
     scene.wordFrozen = 1;
     advanceWord();
     advanceSpin();
     EXPECT_EQ(scene.wordAngle, 42.0f);
-    EXPECT_EQ(scene.teaAngle, 2.0f);
+    EXPECT_EQ(scene.teaAngle, design::spinPerFrame);
 }
 
 // Unbounded single-precision angles stop changing after 2^24 frames. With the
@@ -74,13 +71,22 @@ TEST_F(SceneTest, FrozenWordKeepsItsAngleWhileTheTeapotsSpin)
 TEST_F(SceneTest, AnglesAdvanceEveryFrameForTwiceTheSinglePrecisionLimit)
 {
     const long long frames = 1LL << 25;
+    // Whole degrees, so that the frame counts are exact.
+    const long long turn = (long long)design::turn, wordBy = (long long)design::wordPerFrame,
+                    spinBy = (long long)design::spinPerFrame;
+    ASSERT_EQ(float(turn), design::turn);
+    ASSERT_EQ(float(wordBy), design::wordPerFrame);
+    ASSERT_EQ(float(spinBy), design::spinPerFrame);
+    scene.wordAngle = 0.0f;
+    scene.teaAngle = 0.0f;
+    scene.wordFrozen = 0;
     long long word = 0, spin = 0, stalled = -1, wrong = -1;
     for (long long n = 1; n <= frames; ++n) {
         const float wordBefore = scene.wordAngle, spinBefore = scene.teaAngle;
         advanceWord();
         advanceSpin();
-        word = (word + 1) % 360;
-        spin = (spin + 2) % 360;
+        word = (word + wordBy) % turn;
+        spin = (spin + spinBy) % turn;
         if (stalled < 0 && (scene.wordAngle == wordBefore || scene.teaAngle == spinBefore))
             stalled = n;
         if (wrong < 0 && (scene.wordAngle != float(word) || scene.teaAngle != float(spin)))

@@ -4,8 +4,10 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 
+#include "design.h"
 #include "draw/hud.h"
 #include "input_storm.h"
 #include "scene/scene.h"
@@ -33,17 +35,17 @@ bool within(float v, float low, float high)
             return ::testing::AssertionFailure() << "word axis component " << v;
     if (s.wordFrozen != 0 && s.wordFrozen != 1)
         return ::testing::AssertionFailure() << "wordFrozen " << s.wordFrozen;
-    if (!(s.teaAngle >= 0.0f && s.teaAngle < 360.0f))
+    if (!(s.teaAngle >= 0.0f && s.teaAngle < design::turn))
         return ::testing::AssertionFailure() << "teaAngle " << s.teaAngle;
-    if (!(s.wordAngle >= 0.0f && s.wordAngle < 360.0f))
+    if (!(s.wordAngle >= 0.0f && s.wordAngle < design::turn))
         return ::testing::AssertionFailure() << "wordAngle " << s.wordAngle;
     return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult hudLinesFit(const SceneState &s)
 {
-    char text[hudTextSize];
-    for (int line = 0; line < hudLineCount; ++line) {
+    char text[design::textBuffer];
+    for (int line = 0; line < int(std::size(design::hudStartLines)); ++line) {
         const int length = formatHudLine(line, s, text, sizeof text);
         if (length < 0 || length >= int(sizeof text))
             return ::testing::AssertionFailure() << "HUD line " << line << " needs " << length;

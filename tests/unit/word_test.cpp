@@ -1,5 +1,6 @@
-// The glyph tables and the word layout: the rules every glyph keeps, and
-// that each still reads as its own capital.
+// The teapot word: what the program draws, teapot by teapot, against the
+// designed letters; and the designed letters themselves, which must keep the
+// rules of a glyph and read as their own capitals where broken ones do not.
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
@@ -9,45 +10,61 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "design.h"
 #include "draw/word.h"
+#include "drawn_teapots.h"
 #include "letter_reading.h"
+#include "scene/scene.h"
 
 namespace {
 
+using design::Offset;
+
+// A glyph's teapots under a name, for messages.
 struct Glyph {
-    const char *name;
-    const GlyphOffset *begin, *end;
+    std::string name;
+    std::vector<Offset> teapots;
 };
 
-template <std::size_t N>
-Glyph named(const char *name, const GlyphOffset (&table)[N])
+const design::Glyph &designed(char letter)
 {
-    return {name, table, table + N};
+    return *std::find_if(std::begin(design::glyphs), std::end(design::glyphs),
+                         [letter](const design::Glyph &g) { return g.letter == letter; });
 }
 
-// Each named for its letter.
-const Glyph glyphs[] = {
-    named("O", glyphO),
-    named("V", glyphV),
-    named("A", glyphA),
-};
+Glyph glyph(char letter)
+{
+    const design::Glyph &g = designed(letter);
+    return {std::string(1, letter), {g.offsets, g.offsets + g.count}};
+}
+
+template <std::size_t N>
+Glyph named(const char *name, const Offset (&table)[N])
+{
+    return {name, {std::begin(table), std::end(table)}};
+}
+
+constexpr float boxWidth = design::glyphBoxWidth, boxHeight = design::glyphBoxHeight,
+                grid = design::glyphGrid;
+// Closer than this, two teapots pile up on one spot.
+constexpr float apart = 10;
 
 bool onGrid(float v)
 {
-    return std::fmod(v, 5.0f) == 0.0f;
+    return std::fmod(v, grid) == 0.0f;
 }
 
 void expectInsideTheBoxOnTheGrid(const Glyph &g)
 {
-    for (const GlyphOffset *at = g.begin; at != g.end; ++at) {
-        SCOPED_TRACE(::testing::Message() << g.name << " (" << at->dx << ", " << at->dy << ")");
-        EXPECT_GE(at->dx, 0.0f);
-        EXPECT_LE(at->dx, 50.0f);
-        EXPECT_LE(at->dy, 0.0f);
-        EXPECT_GE(at->dy, -100.0f);
-        EXPECT_TRUE(onGrid(at->dx) && onGrid(at->dy));
+    for (const Offset &at : g.teapots) {
+        SCOPED_TRACE(::testing::Message() << g.name << " (" << at.dx << ", " << at.dy << ")");
+        EXPECT_GE(at.dx, 0.0f);
+        EXPECT_LE(at.dx, boxWidth);
+        EXPECT_LE(at.dy, 0.0f);
+        EXPECT_GE(at.dy, -boxHeight);
+        EXPECT_TRUE(onGrid(at.dx) && onGrid(at.dy));
     }
 }
 
@@ -56,32 +73,32 @@ void expectInsideTheBoxOnTheGrid(const Glyph &g)
 void expectFillsTheBoxWithDistinctTeapots(const Glyph &g)
 {
     SCOPED_TRACE(g.name);
-    float left = 50, right = 0, top = -100, bottom = 0;
-    for (const GlyphOffset *a = g.begin; a != g.end; ++a) {
+    float left = boxWidth, right = 0, top = -boxHeight, bottom = 0;
+    for (auto a = g.teapots.begin(); a != g.teapots.end(); ++a) {
         left = std::fmin(left, a->dx);
         right = std::fmax(right, a->dx);
         top = std::fmax(top, a->dy);
         bottom = std::fmin(bottom, a->dy);
-        for (const GlyphOffset *b = a + 1; b != g.end; ++b)
-            EXPECT_GE(std::hypot(a->dx - b->dx, a->dy - b->dy), 10.0f)
+        for (auto b = a + 1; b != g.teapots.end(); ++b)
+            EXPECT_GE(std::hypot(a->dx - b->dx, a->dy - b->dy), apart)
                 << "(" << a->dx << ", " << a->dy << ") and (" << b->dx << ", " << b->dy << ")";
     }
     EXPECT_EQ(left, 0.0f);
-    EXPECT_EQ(right, 50.0f);
+    EXPECT_EQ(right, boxWidth);
     EXPECT_EQ(top, 0.0f);
-    EXPECT_EQ(bottom, -100.0f);
+    EXPECT_EQ(bottom, -boxHeight);
 }
 
-TEST(Glyphs, EveryTeapotStandsInsideTheBoxOnTheFiveUnitGrid)
+void expectKeepsEveryRule(const Glyph &g)
 {
-    for (const Glyph &g : glyphs)
-        expectInsideTheBoxOnTheGrid(g);
+    expectInsideTheBoxOnTheGrid(g);
+    expectFillsTheBoxWithDistinctTeapots(g);
 }
 
-TEST(Glyphs, EachFillsItsBoxWithDistinctTeapots)
+TEST(Glyphs, EachDesignedGlyphKeepsTheBoxTheGridAndDistinctTeapots)
 {
-    for (const Glyph &g : glyphs)
-        expectFillsTheBoxWithDistinctTeapots(g);
+    for (const design::Glyph &g : design::glyphs)
+        expectKeepsEveryRule(glyph(g.letter));
 }
 
 // What a glyph reads as: the capital its teapots look most like, and how far
@@ -95,7 +112,8 @@ struct Reading {
 
 Reading read(const Glyph &g, char letter)
 {
-    const std::array<double, 26> likeness = likenessToCapitals(g.begin, g.end);
+    const Offset *begin = g.teapots.data(), *end = begin + g.teapots.size();
+    const std::array<double, 26> likeness = likenessToCapitals(begin, end);
     std::array<int, 26> order;
     for (int c = 0; c < 26; ++c)
         order[c] = c;
@@ -109,60 +127,92 @@ Reading read(const Glyph &g, char letter)
     return {char('A' + order[0]), likeness[own] - likeness[rival], scores.str()};
 }
 
-// How far a letter's likeness to its own capital must lead: today's glyphs
-// lead by 0.24 or more, and the tables below, which read as other letters,
-// trail by 0.05 or more.
+// How far a letter's likeness to its own capital must lead: the designed
+// glyphs lead by 0.24 or more, and the tables below, which read as other
+// letters, trail by 0.05 or more.
 constexpr double legibleLead = 0.1;
 
-// A letter's likeness barely changes when a single teapot moves, even one
-// that makes it another shape: the outline must open where its capital's
-// does, and nowhere else.
-void expectOpensAs(const Glyph &g, char letter)
+std::string openingsOf(const Glyph &g)
 {
-    EXPECT_EQ(openings(g.begin, g.end), openings(letter))
-        << g.name << " opens otherwise than the capital " << letter;
+    return openings(g.teapots.data(), g.teapots.data() + g.teapots.size());
 }
 
-TEST(Legibility, EachGlyphReadsAsItsOwnCapital)
+std::size_t countersOf(const Glyph &g)
 {
-    for (const Glyph &g : glyphs) {
-        const Reading r = read(g, g.name[0]);
+    return counters(g.teapots.data(), g.teapots.data() + g.teapots.size());
+}
+
+std::string straysOf(const Glyph &g, char letter)
+{
+    std::ostringstream found;
+    for (const Offset &at : strays(g.teapots.data(), g.teapots.data() + g.teapots.size(), letter))
+        found << " (" << at.dx << ", " << at.dy << ")";
+    return found.str();
+}
+
+// Whether a glyph has its capital's shape, beyond looking most like it: the
+// outline opens where the capital's does, it closes as many counters, and
+// no teapot stands in a counter where the capital has no stroke. A single
+// teapot moved, dropped or added barely changes the likeness, even where it
+// makes another shape; these see it.
+::testing::AssertionResult hasTheShapeOf(const Glyph &g, char letter)
+{
+    if (openingsOf(g) != openings(letter))
+        return ::testing::AssertionFailure() << g.name << " opens at \"" << openingsOf(g)
+                                             << "\", the capital " << letter << " at \""
+                                             << openings(letter) << "\"";
+    if (countersOf(g) != counters(letter))
+        return ::testing::AssertionFailure() << g.name << " closes " << countersOf(g)
+                                             << " counters, the capital " << letter << " "
+                                             << counters(letter);
+    const std::string astray = straysOf(g, letter);
+    if (!astray.empty())
+        return ::testing::AssertionFailure()
+               << g.name << " has teapots astray from the capital's strokes:" << astray;
+    return ::testing::AssertionSuccess() << g.name << " has the shape of " << letter;
+}
+
+TEST(Legibility, EachDesignedGlyphReadsAsItsOwnCapital)
+{
+    for (const design::Glyph &d : design::glyphs) {
+        const Glyph g = glyph(d.letter);
+        const Reading r = read(g, d.letter);
         EXPECT_GE(r.lead, legibleLead) << r.scores;
-        expectOpensAs(g, g.name[0]);
+        EXPECT_TRUE(hasTheShapeOf(g, d.letter));
     }
 }
 
 // Tables that keep every rule above, each a change of one of the word's
 // glyphs, that read as another capital.
-const GlyphOffset openRightO[] = {
+const Offset openRightO[] = {
     {25,    0}, {45,   -5}, {50,  -15},
     {50,  -85}, {45,  -95}, {25, -100}, { 5,  -95}, { 0,  -75}, { 0,  -50}, { 0,  -25}, { 5,   -5},
 };
-const GlyphOffset squareLeftO[] = {
+const Offset squareLeftO[] = {
     { 0,    0}, {25,    0}, {45,   -5}, {50,  -25}, {50,  -50}, {50,  -75},
     {45,  -95}, {25, -100}, { 0, -100}, { 0,  -75}, { 0,  -50}, { 0,  -25},
 };
-const GlyphOffset spurredO[] = {
+const Offset spurredO[] = {
     {25,    0}, {45,   -5}, {50,  -15},
     {35,  -60}, {50,  -60}, {50,  -75}, {45,  -95}, {25, -100}, { 5,  -95}, { 0,  -75}, { 0,  -50},
     { 0,  -25}, { 5,   -5},
 };
-const GlyphOffset uprightV[] = {
+const Offset uprightV[] = {
     { 0,    0}, { 0,  -25}, { 0,  -50}, { 0,  -75},
     {10,  -95}, {25, -100}, {40,  -95},
     {50,  -75}, {50,  -50}, {50,  -25}, {50,    0},
 };
-const GlyphOffset stemmedV[] = {
+const Offset stemmedV[] = {
     { 0,    0}, {10,  -20}, {20,  -40},
     {25,  -60}, {25,  -80}, {25, -100},
     {30,  -40}, {40,  -20}, {50,    0},
 };
-const GlyphOffset uprightA[] = {
+const Offset uprightA[] = {
     { 0,    0}, { 0,  -25}, { 0,  -50}, { 0,  -75}, { 0, -100},
     {50,    0}, {50,  -25}, {50,  -50}, {50,  -75}, {50, -100},
     {25,  -50},
 };
-const GlyphOffset upsideDownA[] = {
+const Offset upsideDownA[] = {
     {25, -100},
     {15,  -75}, {10,  -50}, { 5,  -25}, { 0,    0},
     {35,  -75}, {40,  -50}, {45,  -25}, {50,    0},
@@ -175,12 +225,6 @@ struct Misreading {
     Glyph glyph;
     char letter, readsAs;
 };
-
-void expectKeepsEveryRule(const Glyph &g)
-{
-    expectInsideTheBoxOnTheGrid(g);
-    expectFillsTheBoxWithDistinctTeapots(g);
-}
 
 TEST(Legibility, TablesThatKeepTheRulesButReadAsAnotherCapitalAreRejected)
 {
@@ -201,80 +245,192 @@ TEST(Legibility, TablesThatKeepTheRulesButReadAsAnotherCapitalAreRejected)
     }
 }
 
-// Tables that keep every rule above and still look most like their own
-// capital, each one of the word's glyphs with a single teapot moved, that
-// read as another shape.
-const GlyphOffset baselineBarA[] = {
-    {25,    0},
-    {15,  -25}, {10,  -50}, { 5,  -75}, { 0, -100},
-    {35,  -25}, {40,  -50}, {45,  -75}, {50, -100},
-    {25, -100},
-};
-const GlyphOffset pulledInO[] = {
-    {25,    0}, {45,   -5}, {50,  -25}, {35,  -50}, {50,  -75}, {45,  -95},
-    {25, -100}, { 5,  -95}, { 0,  -75}, { 0,  -50}, { 0,  -25}, { 5,   -5},
-};
-
-TEST(Legibility, ASingleTeapotMovedOutOfTheLettersShapeIsRejected)
+// The designed A's bar: its teapots on the middle column below the apex.
+bool onTheBar(const Glyph &a, const Offset &at)
 {
-    // Each reads as the capital whose openings it has.
-    const Misreading misshapen[] = {
-        {named("A with its bar on the baseline, a triangle", baselineBarA), 'A', 'O'},
-        {named("O with its right side pulled in", pulledInO),              'O', 'G'},
+    const auto [left, right] = std::minmax_element(
+        a.teapots.begin(), a.teapots.end(),
+        [](const Offset &p, const Offset &q) { return p.dx < q.dx; });
+    const float top = std::max_element(a.teapots.begin(), a.teapots.end(),
+                                       [](const Offset &p, const Offset &q) {
+                                           return p.dy < q.dy;
+                                       })->dy;
+    return at.dx == (left->dx + right->dx) / 2 && at.dy < top;
+}
+
+// The designed A with its bar dropped, or moved down to dy.
+Glyph aWithoutItsBar()
+{
+    const Glyph designedA = glyph('A');
+    Glyph a = designedA;
+    a.name = "A without its bar";
+    a.teapots.erase(std::remove_if(a.teapots.begin(), a.teapots.end(),
+                                   [&](const Offset &at) { return onTheBar(designedA, at); }),
+                    a.teapots.end());
+    return a;
+}
+
+Glyph aWithItsBarAt(float dy, const char *name)
+{
+    const Glyph designedA = glyph('A');
+    Glyph a = designedA;
+    a.name = name;
+    for (Offset &at : a.teapots)
+        if (onTheBar(designedA, at))
+            at.dy = dy;
+    return a;
+}
+
+// The designed O with one more teapot, a share of the way from the middle
+// of its bowl towards its bottom right corner, on the grid.
+Glyph oWithATeapotTowardsItsCorner(float share, const char *name)
+{
+    Glyph o = glyph('O');
+    o.name = name;
+    const float middleX = boxWidth / 2, middleY = -boxHeight / 2;
+    const float x = middleX + share * (boxWidth - middleX);
+    const float y = middleY + share * (-boxHeight - middleY);
+    o.teapots.push_back({std::round(x / grid) * grid, std::round(y / grid) * grid});
+    return o;
+}
+
+// Each still looks most like its own capital, and keeps every rule above,
+// but has another shape: a stroke missing, or a teapot where the capital has
+// none.
+TEST(Legibility, ALetterWithAStrokeMissingOrATeapotAstrayIsRejected)
+{
+    const Offset baselineBarA[] = {
+        {25,    0},
+        {15,  -25}, {10,  -50}, { 5,  -75}, { 0, -100},
+        {35,  -25}, {40,  -50}, {45,  -75}, {50, -100},
+        {25, -100},
     };
-    for (const Misreading &m : misshapen) {
-        expectKeepsEveryRule(m.glyph);
-        const Reading r = read(m.glyph, m.letter);
-        EXPECT_EQ(r.nearest, m.letter) << r.scores;
-        EXPECT_NE(openings(m.glyph.begin, m.glyph.end), openings(m.letter)) << m.glyph.name;
-        expectOpensAs(m.glyph, m.readsAs);
-    }
-}
-
-void expectColour(const char *name, const Colour &got, const float (&expected)[3])
-{
-    SCOPED_TRACE(name);
-    EXPECT_EQ(got.r, expected[0]);
-    EXPECT_EQ(got.g, expected[1]);
-    EXPECT_EQ(got.b, expected[2]);
-}
-
-// The program's word against the designed one: each letter's glyph, origin
-// and colours, in drawing order.
-TEST(Word, SpellsTheDesignedLettersInTheirPlacesAndColours)
-{
+    const Offset pulledInO[] = {
+        {25,    0}, {45,   -5}, {50,  -25}, {35,  -50}, {50,  -75}, {45,  -95},
+        {25, -100}, { 5,  -95}, { 0,  -75}, { 0,  -50}, { 0,  -25}, { 5,   -5},
+    };
     const struct {
+        Glyph glyph;
         char letter;
-        GlyphDrawer *drawer;
-    } drawers[] = {
-        {'O', drawGlyphO},
-        {'V', drawGlyphV},
-        {'A', drawGlyphA},
+    } broken[] = {
+        {aWithoutItsBar(),                                                       'A'},
+        {aWithItsBarAt(-boxHeight + grid, "A with its bar just above the baseline"), 'A'},
+        {named("A with its bar on the baseline", baselineBarA),                   'A'},
+        {oWithATeapotTowardsItsCorner(0.3f, "O with a teapot in its bowl"),       'O'},
+        {oWithATeapotTowardsItsCorner(0.5f, "O with a teapot low in its bowl"),   'O'},
+        {oWithATeapotTowardsItsCorner(0.7f, "O with a tail into its bowl"),       'O'},
+        {named("O with its right side pulled in", pulledInO),                     'O'},
     };
-    ASSERT_EQ(std::size(word), std::size(design::letters));
-    for (std::size_t i = 0; i < std::size(word); ++i) {
-        const design::Letter &expected = design::letters[i];
-        SCOPED_TRACE(::testing::Message() << "letter " << i + 1 << ", " << expected.glyph);
-        const auto drawer = std::find_if(std::begin(drawers), std::end(drawers),
-                                         [&](const auto &d) { return d.letter == expected.glyph; });
-        ASSERT_NE(drawer, std::end(drawers));
-        EXPECT_EQ(word[i].glyph, drawer->drawer);
-        EXPECT_EQ(word[i].x, expected.origin[0]);
-        EXPECT_EQ(word[i].y, expected.origin[1]);
-        expectColour("ambient", word[i].ambient, expected.ambient);
-        expectColour("diffuse", word[i].diffuse, expected.diffuse);
+    for (const auto &b : broken) {
+        expectKeepsEveryRule(b.glyph);
+        const Reading r = read(b.glyph, b.letter);
+        EXPECT_EQ(r.nearest, b.letter) << r.scores;
+        EXPECT_FALSE(hasTheShapeOf(b.glyph, b.letter));
     }
 }
 
-// The two Os share one glyph and one diffuse colour; only their place and
-// ambient colour tell them apart.
-TEST(Word, BothOsShareShapeAndDiffuseColour)
+// A teapot as the design draws it: where it stands in the view and its
+// letter's colours.
+struct Expected {
+    std::size_t letter;
+    float x, y;
+    const float *ambient, *diffuse;
+};
+
+std::vector<Expected> designedTeapots()
 {
-    EXPECT_EQ(word[0].glyph, word[1].glyph);
-    EXPECT_EQ(word[0].diffuse.r, word[1].diffuse.r);
-    EXPECT_EQ(word[0].diffuse.g, word[1].diffuse.g);
-    EXPECT_EQ(word[0].diffuse.b, word[1].diffuse.b);
-    EXPECT_NE(word[0].ambient.b, word[1].ambient.b);
+    std::vector<Expected> teapots;
+    for (std::size_t l = 0; l < std::size(design::letters); ++l) {
+        const design::Letter &letter = design::letters[l];
+        const design::Glyph &g = designed(letter.glyph);
+        for (const Offset *at = g.offsets; at != g.offsets + g.count; ++at)
+            teapots.push_back({l, letter.origin[0] + at->dx, letter.origin[1] + at->dy,
+                               letter.ambient, letter.diffuse});
+    }
+    return teapots;
+}
+
+std::string where(const Matrix &m)
+{
+    std::ostringstream at;
+    at << "(" << m[12] << ", " << m[13] << ", " << m[14] << ")";
+    return at.str();
+}
+
+// The drawn teapots that stand in no designed place, and the designed
+// places that no teapot takes, for a message.
+std::string misplaced(const std::vector<DrawnTeapot> &drawn, const std::vector<Expected> &designed)
+{
+    const auto at = [](const DrawnTeapot &t, const Expected &e) {
+        return std::fabs(t.modelview[12] - e.x) < 1e-3 && std::fabs(t.modelview[13] - e.y) < 1e-3;
+    };
+    std::ostringstream text;
+    for (const DrawnTeapot &t : drawn)
+        if (std::none_of(designed.begin(), designed.end(),
+                         [&](const Expected &e) { return at(t, e); }))
+            text << "\n  drawn where none is designed: " << where(t.modelview);
+    for (const Expected &e : designed)
+        if (std::none_of(drawn.begin(), drawn.end(),
+                         [&](const DrawnTeapot &t) { return at(t, e); }))
+            text << "\n  designed but not drawn: letter " << e.letter + 1 << " (" << e.x << ", "
+                 << e.y << ")";
+    return text.str();
+}
+
+void expectColour(const char *name, const std::array<float, 4> &drawn, const float *rgb)
+{
+    EXPECT_EQ(drawn, (std::array<float, 4>{rgb[0], rgb[1], rgb[2], 1.0f})) << name;
+}
+
+// drawWord, watched through the GL calls it makes: every designed teapot of
+// every letter, in the letters' order and each glyph's, at its place in the
+// word, in its letter's material, of the designed size and spun by the
+// angle about the scene's spin axis, with the matrix stack left as it was.
+TEST(Word, DrawsEveryDesignedTeapotInItsPlaceMaterialAndSpin)
+{
+    const std::vector<Expected> expected = designedTeapots();
+    const struct {
+        float angle, x, y, z;
+    } spins[] = {
+        {  0.0f, 0.0f, 1.0f, 0.0f},
+        { 37.5f, 0.3f, 0.5f, 0.8f},
+        {-90.0f, 1.1f, 0.0f, -1.0f},
+    };
+    for (const auto &spin : spins) {
+        SCOPED_TRACE(::testing::Message() << "spun by " << spin.angle << " about (" << spin.x
+                                          << ", " << spin.y << ", " << spin.z << ")");
+        scene = SceneState{};
+        scene.teax = spin.x;
+        scene.teay = spin.y;
+        scene.teaz = spin.z;
+        startRecording();
+        drawWord(spin.angle);
+        const std::vector<DrawnTeapot> &drawn = drawnTeapots();
+        EXPECT_EQ(stackDepth(), 1) << "the matrix stack is not left as it was";
+        ASSERT_EQ(drawn.size(), expected.size()) << misplaced(drawn, expected);
+
+        const Matrix turn = rotation(spin.angle, spin.x, spin.y, spin.z);
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            const DrawnTeapot &t = drawn[i];
+            const Expected &e = expected[i];
+            SCOPED_TRACE(::testing::Message() << "teapot " << i + 1 << ", of letter "
+                                              << e.letter + 1 << " at (" << e.x << ", " << e.y
+                                              << "), drawn at " << where(t.modelview));
+            EXPECT_NEAR(t.modelview[12], e.x, 1e-3);
+            EXPECT_NEAR(t.modelview[13], e.y, 1e-3);
+            EXPECT_NEAR(t.modelview[14], 0.0, 1e-3);
+            for (int k = 0; k < 12; ++k)
+                EXPECT_NEAR(t.modelview[k], turn[k], 1e-5) << "spin, matrix element " << k;
+            EXPECT_GT(t.depth, 1) << "drawn without a matrix of its own";
+            expectColour("ambient", t.ambient, e.ambient);
+            expectColour("diffuse", t.diffuse, e.diffuse);
+            EXPECT_EQ(t.specular, (std::array<float, 4>{design::specular[0], design::specular[1],
+                                                        design::specular[2], design::specular[3]}));
+            EXPECT_EQ(t.shininess, design::shininess);
+            EXPECT_EQ(t.size, design::teapotSize);
+        }
+        EXPECT_EQ(misplaced(drawn, expected), "");
+    }
 }
 
 } // namespace
