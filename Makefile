@@ -27,10 +27,12 @@ WERROR  ?= $(if $(filter true,$(CI)),ON,OFF)
 PREFIX  ?= /usr/local
 # What the presets take from the environment: the folders, each as a path
 # from the one the presets default to (build/ and build/asan/), whether
-# warnings are errors, and how many jobs cmake --build and ctest run.
+# warnings are errors (CMake's own switch), and how many jobs cmake --build
+# and ctest run.
 PRESETS = OOVA_BUILD=$(shell realpath -m --relative-to=build $(BUILD)) \
           OOVA_ASAN=$(shell realpath -m --relative-to=build/asan $(ASAN)) \
-          OOVA_WERROR=$(WERROR) CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) CTEST_PARALLEL_LEVEL=$(JOBS)
+          CMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR) \
+          CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) CTEST_PARALLEL_LEVEL=$(JOBS)
 # make's own "Entering directory" lines, of the builds that CMake's makefiles
 # run, say nothing to the user.
 MAKEFLAGS += --no-print-directory
