@@ -12,13 +12,13 @@ import unittest
 from pathlib import Path
 
 import harness
+from harness import KEYS, MAIN_SPOT, typed
 
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-SPOT = (900, 700)  # in the main window, clear of the zoom window
 
 
 def escape(_proc, window):
-    harness.send_input(window, *SPOT, "key", "Escape")
+    harness.send_input(window, *MAIN_SPOT, *typed(KEYS["Escape"]))
 
 
 def close(_proc, window):
