@@ -9,15 +9,16 @@ import tempfile
 import unittest
 
 import harness
-from design import BUTTONS as DESIGN_BUTTONS, EXIT_STATUS, PER_FRAME
+from design import EXIT_STATUS, PER_FRAME
 from harness import BUTTONS, KEYS, SPOTS, after, turned, typed
 
 # What oova must ignore: the upper case of a key it acts on, an arrow and a
-# function key, and the X buttons that are none of the design's (the middle
-# one, the wheel's two).
+# function key, and the buttons of X's first five (GLUT's 0 to 4) that are
+# none of the design's: the middle one and the wheel's two.
 IGNORED_KEYS = ["key", KEYS["d"]["key"].upper(), "Up", "F1"]
-IGNORED_BUTTONS = [action for n in range(1, 6) if n - 1 not in {b["code"] for b in DESIGN_BUTTONS}
-                   for action in ("click", str(n))]
+IGNORED_BUTTONS = [action for code in range(5)
+                   if code not in {button["code"] for button in BUTTONS.values()}
+                   for action in typed({"button": "ignored", "code": code})]
 
 
 def view_state(frame_calls, main):

@@ -397,8 +397,9 @@ class AfterInputTest(unittest.TestCase):
         self.assertGreaterEqual(len(zoom_frames), 10)
         self.assertEqual(len(self.frames), len(main_frames) + len(zoom_frames))
         last_zoom = STATES[-1]["zoom"]
-        last_step = next(i for i, (d, f) in enumerate(self.frames)
-                         if d == self.zoom and harness.single(zoom_scale(f)) == last_zoom)
+        last_step = next((i for i, (d, f) in enumerate(self.frames)
+                          if d == self.zoom and harness.single(zoom_scale(f)) == last_zoom), None)
+        self.assertIsNotNone(last_step, f"no zoom frame at the last zoom, {last_zoom}")
         later = [d for d, _ in self.frames[last_step:]]
         self.assertGreaterEqual(later.count(self.main), 2)
         self.assertGreaterEqual(later.count(self.zoom), 2)
