@@ -78,11 +78,14 @@ class LostDisplayTest(unittest.TestCase):
         # context current, and asks the server about the window meanwhile; a
         # loss found there must not leave oova waiting on that lock. Once
         # signalled, the preloaded library breaks the connection as freeglut
-        # next makes a context current.
+        # next makes a context current; or breaks it as a request being
+        # written finds it when the server goes, with the write's SIGPIPE.
         env = dict(harness.test_environment(), LD_PRELOAD=os.environ["OOVA_BREAK_CONNECTION"])
-        proc = self.start(env)
-        os.kill(proc.pid, signal.SIGUSR1)
-        self.assert_ends_soon(proc)
+        for broken, how in ((signal.SIGUSR1, "broken"), (signal.SIGUSR2, "broken while writing")):
+            with self.subTest(how):
+                proc = self.start(env)
+                os.kill(proc.pid, broken)
+                self.assert_ends_soon(proc)
 
 
 if __name__ == "__main__":
