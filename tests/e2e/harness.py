@@ -274,8 +274,14 @@ def own_windows(proc, count=2, timeout=20.0):
     proc (or the oova it runs) owns, once there are count of them; under a
     window manager the windows inside its frames. The server tells them
     apart by the process that made them, so a window left by another run
-    with the same title is never taken for this one's."""
+    with the same title is never taken for this one's.
+
+    oova shows each window as it makes it, takes it back and shows it again,
+    so that a window manager reads what it has set on it since; it draws
+    only once it has done so with both. So the windows count as shown once
+    they are seen viewable after the main window has drawn."""
     deadline = time.monotonic() + timeout
+    drawing = False
     while time.monotonic() < deadline:
         # A window may be listed before it has its title and be mapped by
         # the time it is asked about, so titles are read only once their
@@ -284,8 +290,14 @@ def own_windows(proc, count=2, timeout=20.0):
                     if "IsViewable" in run(["xwininfo", "-id", str(window)])]
         titles = listed_windows(proc)
         found = {window: titles[window] for window in viewable if titles.get(window)}
-        if len(found) >= count:
+        if len(found) >= count and drawing:
             return found
+        if len(found) >= count:
+            main = [window for window, title in found.items() if title == MAIN_TITLE]
+            if main:
+                wait_for_redraws(main[0], 1, deadline - time.monotonic(), proc)
+            drawing = True
+            continue
         if proc.poll() is not None:
             raise RuntimeError(f"oova ended with status {proc.returncode}"
                                " before its windows showed")
