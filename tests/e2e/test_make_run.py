@@ -4,7 +4,6 @@ ways, with Escape (status 1) or by closing a window (status 0), ends make
 quietly; oova crashing fails make. The build itself is left out: cmake is a
 stand-in that does nothing, and the build folder holds the tests' oova."""
 import os
-import re
 import signal
 import subprocess
 import tempfile
