@@ -2,7 +2,8 @@
 """What oova must show, as tests/design.json states it once for every test:
 the window titles, sizes and places, the word's letters and colours, the
 light, material, projection and camera, the glyphs, the keys and buttons,
-the start state, the steps per frame, the exit statuses and the HUD."""
+the start state, the steps per frame, the exit statuses, the HUD and the
+windows' class."""
 import json
 from pathlib import Path
 
@@ -27,3 +28,4 @@ PRESS_STATE = DESIGN["press_state"]
 EXIT_STATUS = DESIGN["exit_status"]
 DISPLAY_MODE = DESIGN["display_mode"]
 ICONS = DESIGN["icons"]
+WM_CLASS = DESIGN["wm_class"]

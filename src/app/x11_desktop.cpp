@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -141,5 +142,9 @@ static int lostDisplay(Display *display)
 
 void endAtOnceWhenTheDisplayGoes()
 {
+    // A request written to a server that has gone raises SIGPIPE, which
+    // would kill the program before Xlib had a say; ignored, the write fails
+    // and Xlib finds the display lost, as it does when a read fails.
+    std::signal(SIGPIPE, SIG_IGN);
     xlibLostDisplay = XSetIOErrorHandler(lostDisplay);
 }

@@ -9,6 +9,7 @@ import contextlib
 import os
 import re
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -24,6 +25,28 @@ from xvfb_state import read_state  # noqa: E402
 OOVA = os.environ.get("OOVA_BIN", "oova")
 # The windows as oova must ask for them: (title, x, y, width, height).
 WINDOWS = [(w["title"], w["x"], w["y"], w["width"], w["height"]) for w in design.WINDOWS.values()]
+MAIN, ZOOM = ((w["x"], w["y"], w["width"], w["height"]) for w in
+              (design.WINDOWS["main"], design.WINDOWS["zoom"]))
+
+
+def _free_spot():
+    """The middle of the widest strip of the main window that the zoom
+    window, which opens over it, leaves free, in the main window's pixels."""
+    x, y, width, height = MAIN
+    zx, zy, zwidth, zheight = ZOOM
+    strips = [(x, y, zx - x, height), (zx + zwidth, y, x + width - zx - zwidth, height),
+              (x, y, width, zy - y), (x, zy + zheight, width, y + height - zy - zheight)]
+    sx, sy, swidth, sheight = max(strips, key=lambda strip: min(strip[2:]))
+    if min(swidth, sheight) <= 0:
+        raise ValueError("the zoom window opens over the whole main window")
+    return sx + swidth // 2 - x, sy + sheight // 2 - y
+
+
+# Points inside each window where oova opens them that the other window does
+# not cover: the pointer there meets that window, and so do keys and clicks.
+MAIN_SPOT = _free_spot()
+ZOOM_SPOT = (ZOOM[2] // 2, ZOOM[3] // 2)
+SPOTS = {MAIN_TITLE: MAIN_SPOT, ZOOM_TITLE: ZOOM_SPOT}
 
 
 # The state file of the server that own_server() started, while it runs.
@@ -251,8 +274,14 @@ def own_windows(proc, count=2, timeout=20.0):
     proc (or the oova it runs) owns, once there are count of them; under a
     window manager the windows inside its frames. The server tells them
     apart by the process that made them, so a window left by another run
-    with the same title is never taken for this one's."""
+    with the same title is never taken for this one's.
+
+    oova shows each window as it makes it, takes it back and shows it again,
+    so that a window manager reads what it has set on it since; it draws
+    only once it has done so with both. So the windows count as shown once
+    they are seen viewable after the main window has drawn."""
     deadline = time.monotonic() + timeout
+    drawing = False
     while time.monotonic() < deadline:
         # A window may be listed before it has its title and be mapped by
         # the time it is asked about, so titles are read only once their
@@ -261,8 +290,14 @@ def own_windows(proc, count=2, timeout=20.0):
                     if "IsViewable" in run(["xwininfo", "-id", str(window)])]
         titles = listed_windows(proc)
         found = {window: titles[window] for window in viewable if titles.get(window)}
-        if len(found) >= count:
+        if len(found) >= count and drawing:
             return found
+        if len(found) >= count:
+            main = [window for window, title in found.items() if title == MAIN_TITLE]
+            if main:
+                wait_for_redraws(main[0], 1, deadline - time.monotonic(), proc)
+            drawing = True
+            continue
         if proc.poll() is not None:
             raise RuntimeError(f"oova ended with status {proc.returncode}"
                                " before its windows showed")
@@ -284,12 +319,24 @@ def window_of(windows, title):
     return ids[0]
 
 
-def geometry(window):
-    """(x, y, width, height) of a window on the screen, in pixels."""
-    info = dict(line.strip().split(": ", 1) for line in run(["xwininfo", "-id", str(window)])
+def geometry(window=None):
+    """(x, y, width, height) of a window on the screen, in pixels; with no
+    window, of the screen itself."""
+    which = ["-id", str(window)] if window is not None else ["-root"]
+    info = dict(line.strip().split(": ", 1) for line in run(["xwininfo", *which])
                 .splitlines() if ": " in line)
     return tuple(int(info[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
                                         "Width", "Height"))
+
+
+def display_modes(window):
+    """{name: (bit, given)} for each of GLUT's display-mode bits: whether the
+    GLX visual of window, as the server made it, gives that bit."""
+    modes = {}
+    for line in run([X11_WINDOW, "modes", str(window)]).splitlines():
+        name, bit, given = line.split()
+        modes[name] = (int(bit), given == "1")
+    return modes
 
 
 def close_window(window):
@@ -356,19 +403,27 @@ def picture(window):
     return run([X11_WINDOW, "picture", str(window)])
 
 
-def wait_for_redraws(window, count, timeout=20.0):
+def wait_for_redraws(window, count, timeout=20.0, proc=None):
     """Waits until the picture in window has changed count times: frames
-    drawn, however slowly the machine draws them.
+    drawn, however slowly the machine draws them. With proc, raises
+    RuntimeError as soon as that process has ended.
 
     Asking a trace how many frames it holds means parsing all of it, which
     takes longer the longer oova runs; the picture is cheap to read. The zoom
     window's picture changes only when it draws after a main frame has moved
     the animation on, so count changes mean at least count zoom frames and,
-    between them, count - 1 main frames."""
+    between them, count - 1 main frames.
+
+    Input that was sent before the wait began is handled before the second
+    change: oova reads all the events it has been sent before it draws its
+    windows again."""
     shown = picture(window)
     deadline = time.monotonic() + timeout
     for _ in range(count):
         while (now := picture(window)) == shown:
+            if proc is not None and proc.poll() is not None:
+                raise RuntimeError(f"oova ended with status {proc.returncode}"
+                                   f" while window {window} was drawing")
             if time.monotonic() > deadline:
                 raise TimeoutError(f"window {window} drew fewer than {count} new frames"
                                    f" within {timeout} s")
@@ -376,12 +431,16 @@ def wait_for_redraws(window, count, timeout=20.0):
         shown = now
 
 
-def move_aside(main, zoom):
+def move_aside(main, zoom, gap=10):
     """Moves oova's two windows apart, since the zoom window opens over the
     main one: neither is then covered, so both go on drawing (freeglut skips
     a hidden window), the pointer in them meets only them, and their pixels
-    are their own."""
-    for window, (x, y) in ((main, (1530, 800)), (zoom, (2040, 380))):
+    are their own. They go to the far corner of the screen, the zoom window
+    above the main one, away from where oova opens them."""
+    _, _, width, height = geometry()
+    main_x, main_y = width - MAIN[2] - gap, height - MAIN[3] - gap
+    zoom_x, zoom_y = width - ZOOM[2] - gap, main_y - ZOOM[3] - gap
+    for window, x, y in ((main, main_x, main_y), (zoom, zoom_x, zoom_y)):
         run(["xdotool", "windowmove", "--sync", str(window), str(x), str(y)])
 
 
@@ -391,3 +450,56 @@ def window_property(window, name, format=None):
     instead of the way xprop knows the property."""
     read = ["-f", name, format] if format else []
     return run(["xprop", "-id", str(window), "-notype", *read, name]).partition("=")[2].strip()
+
+
+# --- The design's keys and buttons and the state they lead to ---
+
+KEYS = {key["key"]: key for key in design.KEYS}
+BUTTONS = {button["button"]: button for button in design.BUTTONS}
+
+
+def typed(*controls):
+    """xdotool's actions that press the design's keys and buttons in turn: a
+    key by the X keysym of its character code (a Latin-1 character is its own
+    keysym, a control character such as Escape the one 0xff00 above it), a
+    button by X's number for it, which freeglut counts down by one to GLUT's."""
+    actions = []
+    for control in controls:
+        if "key" in control:
+            code = control["code"]
+            latin1 = 0x20 <= code < 0x7f or 0xa0 <= code <= 0xff
+            actions += ["key", hex(code if latin1 else 0xff00 | code)]
+        else:
+            actions += ["click", str(control["code"] + 1)]
+    return actions
+
+
+def single(value):
+    """value rounded to a 32-bit float, as oova keeps its state."""
+    return struct.unpack("f", struct.pack("f", value))[0]
+
+
+def after(controls, state=design.START):
+    """The scene state that the design's keys and buttons, pressed in turn,
+    leave from state: a step formed in double precision and kept as a float,
+    or an axis component above 1 wrapped."""
+    state = {name: single(value) if isinstance(value, float) else value
+             for name, value in state.items()}
+    for control in controls:
+        if "field" in control:
+            field, wrap = control["field"], control.get("wrap")
+            state[field] = (wrap if wrap is not None and state[field] > 1.0
+                            else single(state[field] + control["by"]))
+        if control.get("releases"):
+            state["wordFrozen"] = 0
+        if control.get("toggles"):
+            state["wordFrozen"] = int(not state["wordFrozen"])
+        if control.get("freezes"):
+            state["wordFrozen"] = 1
+    return state
+
+
+def turned(before, later):
+    """How far an animation angle went from one frame to a later one, less
+    than a whole turn: oova keeps its angles within one."""
+    return (later - before) % design.PER_FRAME["turn"]

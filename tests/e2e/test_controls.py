@@ -9,12 +9,16 @@ import tempfile
 import unittest
 
 import harness
+from design import EXIT_STATUS, PER_FRAME
+from harness import BUTTONS, KEYS, SPOTS, after, turned, typed
 
-# Points inside each window that the other window does not cover: the zoom
-# window lies over the top left part of the main window.
-MAIN_SPOT = (900, 700)
-ZOOM_SPOT = (256, 200)
-SPOTS = {harness.MAIN_TITLE: MAIN_SPOT, harness.ZOOM_TITLE: ZOOM_SPOT}
+# What oova must ignore: the upper case of a key it acts on, an arrow and a
+# function key, and the buttons of X's first five (GLUT's 0 to 4) that are
+# none of the design's: the middle one and the wheel's two.
+IGNORED_KEYS = ["key", KEYS["d"]["key"].upper(), "Up", "F1"]
+IGNORED_BUTTONS = [action for code in range(5)
+                   if code not in {button["code"] for button in BUTTONS.values()}
+                   for action in typed({"button": "ignored", "code": code})]
 
 
 def view_state(frame_calls, main):
@@ -61,68 +65,75 @@ class ControlsTest(unittest.TestCase):
             # drawn wholly after the input, allowing for the frames in progress
             # and those not yet written out.
             harness.wait_for_frames(self.trace, harness.frames_recorded(self.trace) + 10)
-            harness.send_input(windows[title], *SPOTS[title], "key", "Escape")
+            harness.send_input(windows[title], *SPOTS[title], *typed(KEYS["Escape"]))
             proc.wait(timeout=10)
         finally:
             status, _, err = harness.stop(proc)
-        self.assertEqual(status, 1, err)
+        self.assertEqual(status, EXIT_STATUS["escape"], err)
         main, zoom = [], []
         for drawable, frame_calls in harness.frames(harness.calls(self.trace)):
             is_main = drawable == windows[harness.MAIN_TITLE]
             (main if is_main else zoom).append(view_state(frame_calls, is_main))
         return main, zoom
 
+    def assertTurns(self, angles, step):
+        """Each of angles, frame by frame, a step on from the one before."""
+        self.assertEqual([turned(a, b) for a, b in zip(angles, angles[1:])],
+                         [step] * (len(angles) - 1), angles)
+
     def test_keys_and_clicks_in_either_window_change_what_both_views_draw(self):
-        # Shift-d, the arrow and function keys, the middle button and the
-        # wheel (buttons 4 and 5) must change nothing.
-        actions = ["key", "d", "d", "d", "s", "x", "b", "D", "Up", "F1",
-                   "click", "1", "click", "1", "click", "3", "click", "2", "click", "4", "click", "5"]
+        keys = [KEYS["d"]] * 3 + [KEYS["s"], KEYS["x"], KEYS["b"]]
+        clicks = [BUTTONS["left"]] * 2 + [BUTTONS["right"]]
+        state = after(keys + clicks)
+        actions = [*typed(*keys), *IGNORED_KEYS, *typed(*clicks), *IGNORED_BUTTONS]
         for title in (harness.MAIN_TITLE, harness.ZOOM_TITLE):
             with self.subTest(window=title):
                 main, zoom = self.run_traced(title, *actions)
                 self.assertGreaterEqual(len(main), 5)
                 last_main, last_zoom = main[-1], zoom[-1]
+                spin_axis = [state[name] for name in ("teax", "teay", "teaz")]
                 for view in (last_main, last_zoom):
-                    self.assertVector(view["position"], (3, -1, 0))
-                    self.assertVector(view["word"], (0.3, 0.4, 1))
-                    self.assertVector(view["teapot"], (0.1, 1, 0))
-                self.assertVector(last_main["spin"], (0.1, 1, 0))
-                self.assertVector(last_zoom["zoom"], (2, 2, 2))
+                    self.assertVector(view["position"], (state["Xpos"], state["Ypos"], 0))
+                    self.assertVector(view["word"],
+                                      [state[name] for name in ("rotOOVAx", "rotOOVAy", "rotOOVAz")])
+                    self.assertVector(view["teapot"], spin_axis)
+                self.assertVector(last_main["spin"], spin_axis)
+                self.assertVector(last_zoom["zoom"], [state["zoom"]] * 3)
 
-                # The word turned before the clicks and stands still after
-                # them, while the teapots go on spinning.
+                # The word turned before the input, and after it turns as
+                # the input left it, while the teapots go on spinning.
                 angles = [v["word"]["angle"] for v in main]
-                self.assertLess(angles[0], angles[-1])
-                self.assertEqual(angles[-3:], [angles[-1]] * 3)
+                self.assertTurns(angles[:2], PER_FRAME["wordAngle"])
+                self.assertTurns(angles[-3:], 0.0 if state["wordFrozen"] else PER_FRAME["wordAngle"])
                 self.assertEqual(last_zoom["word"]["angle"], angles[-1])
-                spins = [v["spin"]["angle"] for v in main[-3:]]
-                self.assertEqual(len(set(spins)), 3, spins)
+                self.assertTurns([v["spin"]["angle"] for v in main[-3:]], PER_FRAME["teaAngle"])
 
     def test_a_held_move_key_repeats_and_sets_a_frozen_word_turning(self):
-        main, zoom = self.run_traced(harness.MAIN_TITLE, "click", "1",
-                                     "keydown", "d", "sleep", "1", "keyup", "d")
+        move = KEYS["d"]
+        keysym = typed(move)[1]
+        main, zoom = self.run_traced(harness.MAIN_TITLE, *typed(BUTTONS["left"]),
+                                     "keydown", keysym, "sleep", "1", "keyup", keysym)
         # The server repeats a held key after 660 ms, 25 times a second, so
         # a second's hold gives about ten steps; without the repeats the
         # toolkit passes on it would be one or two.
-        x = main[-1]["position"]["x"]
-        self.assertGreaterEqual(x, 5)
-        self.assertEqual(x, int(x))
-        self.assertEqual(zoom[-1]["position"]["x"], x)
-        self.assertVector(zoom[-1]["zoom"], (2, 2, 2))
-        angles = [v["word"]["angle"] for v in main[-3:]]
-        self.assertEqual([b - a for a, b in zip(angles, angles[1:])], [1, 1], angles)
+        steps = main[-1]["position"]["x"] / move["by"]
+        self.assertGreaterEqual(steps, 5)
+        self.assertEqual(steps, int(steps))
+        self.assertEqual(zoom[-1]["position"]["x"], main[-1]["position"]["x"])
+        self.assertVector(zoom[-1]["zoom"], [after([BUTTONS["left"]])["zoom"]] * 3)
+        self.assertTurns([v["word"]["angle"] for v in main[-3:]], PER_FRAME["wordAngle"])
 
-    def test_escape_in_either_window_ends_the_program_with_status_1(self):
+    def test_escape_in_either_window_ends_the_program_with_its_status(self):
         for title in (harness.MAIN_TITLE, harness.ZOOM_TITLE):
             with self.subTest(window=title):
                 proc = harness.start()
                 try:
                     windows = harness.windows_by_title(proc)
-                    harness.send_input(windows[title], *SPOTS[title], "key", "Escape")
+                    harness.send_input(windows[title], *SPOTS[title], *typed(KEYS["Escape"]))
                     proc.wait(timeout=10)
                 finally:
                     status, _, err = harness.stop(proc)
-                self.assertEqual(status, 1, err)
+                self.assertEqual(status, EXIT_STATUS["escape"], err)
 
 
 if __name__ == "__main__":

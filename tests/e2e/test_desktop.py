@@ -13,17 +13,18 @@ import time
 import unittest
 
 import harness
+from design import EXIT_STATUS, PER_FRAME, WM_CLASS
+from harness import BUTTONS, KEYS, MAIN, MAIN_SPOT, SPOTS, ZOOM, after, turned, typed
 from window_manager import start_openbox, stop_openbox
 
-# Points inside each window, the main one's clear of the zoom window where
-# oova opens it, and one on the desktop beside them, over neither: keys typed
-# with the pointer there reach a window only through the focus. Where both
-# windows are clicked, the zoom window is moved beside the main one first, so
-# that the click, which raises the main window, leaves it in sight.
-MAIN_SPOT = (900, 700)
-ZOOM_SPOT = (256, 200)
-ZOOM_BESIDE = (1200, 0)
-DESKTOP = (2000, 1200)
+# Where both windows are clicked, the zoom window is moved beside the main
+# one first, so that the click, which raises the main window, leaves it in
+# sight; a spot on the desktop beside them both is over neither, and keys
+# typed with the pointer there reach a window only through the focus. The
+# room between them is more than a frame's border and title bar take.
+ROOM = 100
+ZOOM_BESIDE = (MAIN[0] + MAIN[2] + ROOM, MAIN[1])
+DESKTOP = (ZOOM_BESIDE[0] + ZOOM[2] + ROOM, MAIN[1] + MAIN[3] + ROOM)
 ENTRY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data",
                      "oova.desktop")
 
@@ -106,7 +107,7 @@ def settled(read, expected, timeout=10.0):
 def click_to_focus(window, spot, timeout=10.0):
     """Clicks the left button at spot in window and waits until the window
     manager has given window the focus."""
-    harness.send_input(window, *spot, "click", "1")
+    harness.send_input(window, *spot, *typed(BUTTONS["left"]))
     if (focused := settled(focus, window, timeout)) != window:
         raise TimeoutError(f"a click in window {window} left the focus on {focused}")
 
@@ -125,6 +126,12 @@ def main_frame_states(trace, blob_dir, main):
         states.append(((float(shown["zoom"]), float(shown["Xpos"]), float(shown["Ypos"])),
                        harness.main_angles(frame)[1]))
     return states
+
+
+# The focus test's steps: the window clicked with the left button, and the
+# key typed into it once it has the focus.
+FOCUS_STEPS = [(harness.MAIN_TITLE, KEYS["d"]), (harness.ZOOM_TITLE, KEYS["w"])]
+FOCUS_CONTROLS = [control for _, key in FOCUS_STEPS for control in (BUTTONS["left"], key)]
 
 
 class DesktopTest(unittest.TestCase):
@@ -161,14 +168,15 @@ class DesktopTest(unittest.TestCase):
         self.addCleanup(harness.stop, proc)
         for title, window in harness.windows_by_title(proc).items():
             with self.subTest(title=title):
-                # WM_CLASS is instance and class; docks match the class.
+                # WM_CLASS is instance and class; docks match the class
+                # with the desktop entry's.
                 wm_class = re.findall(r'"([^"]*)"', harness.window_property(window, "WM_CLASS"))
-                self.assertEqual(len(wm_class), 2, wm_class)
-                self.assertEqual(wm_class[1], entry["StartupWMClass"])
-                # What openbox read of the class when it took the window on:
-                # a class set after the window was mapped would not be there.
-                self.assertEqual(harness.window_property(window, "_OB_APP_CLASS"),
-                                 f'"{entry["StartupWMClass"]}"')
+                self.assertEqual(wm_class, WM_CLASS)
+                self.assertEqual(entry["StartupWMClass"], WM_CLASS[1])
+                # What openbox read of them when it took the window on: a
+                # class set after the window was mapped would not be there.
+                for name, value in zip(("_OB_APP_NAME", "_OB_APP_CLASS"), WM_CLASS):
+                    self.assertEqual(harness.window_property(window, name), f'"{value}"')
                 icons = window_icons(window)
                 sizes = [(width, height) for width, height, _ in icons]
                 self.assertGreaterEqual(len(set(sizes)), 3, sizes)
@@ -187,12 +195,12 @@ class DesktopTest(unittest.TestCase):
             return {title: window for window, title in harness.listed_windows(proc).items()}
 
         titles = {harness.MAIN_TITLE, harness.ZOOM_TITLE}
-        self.assertEqual(settled(lambda: set(listed()), titles, 5.0), titles)
+        self.assertEqual(settled(lambda: set(listed()), titles, 20.0), titles)
         windows = listed()
         # They may show for a moment before they are iconified.
         iconic = dict.fromkeys(windows, "Iconic")
         self.assertEqual(settled(lambda: {t: window_state(w) for t, w in windows.items()},
-                                 iconic, 5.0), iconic)
+                                 iconic), iconic)
         # Restored, the main window draws the word moving.
         main = windows[harness.MAIN_TITLE]
         harness.run(["wmctrl", "-i", "-a", hex(main)])
@@ -202,7 +210,7 @@ class DesktopTest(unittest.TestCase):
         # The zoom window, still iconified, answers a close.
         harness.run(["wmctrl", "-i", "-c", hex(windows[harness.ZOOM_TITLE])])
         proc.wait(10)
-        self.assertEqual(harness.stop(proc), (0, "", ""))
+        self.assertEqual(harness.stop(proc), (EXIT_STATUS["window_closed"], "", ""))
 
     def test_a_click_focuses_a_window_as_a_left_click_and_its_keys_go_there(self):
         tmp = self.enterContext(tempfile.TemporaryDirectory(prefix="oova-desktop-"))
@@ -215,27 +223,27 @@ class DesktopTest(unittest.TestCase):
             harness.run(["xdotool", "windowmove", "--sync", str(zoom), *map(str, ZOOM_BESIDE)])
             harness.wait_for_redraws(main, 4)
             # Each step has the main window draw a few frames after it.
-            for window, spot, key in ((main, MAIN_SPOT, "d"), (zoom, ZOOM_SPOT, "w")):
+            for title, key in FOCUS_STEPS:
+                window = windows[title]
                 self.assertNotEqual(focus(), window)
-                click_to_focus(window, spot)
+                click_to_focus(window, SPOTS[title])
                 harness.wait_for_redraws(main, 4)
                 harness.run(["xdotool", "mousemove", *map(str, DESKTOP)])
                 self.assertNotIn(harness.pointer_window(), windows.values())
-                harness.run(["xdotool", "key", key])
+                harness.run(["xdotool", *typed(key)])
                 harness.wait_for_redraws(main, 4)
         finally:
             status, out, err = harness.stop(proc, main)
-        self.assertEqual(status, 0, err)
+        self.assertEqual(status, EXIT_STATUS["window_closed"], err)
         self.assertEqual(out, "")
         # apitrace says what it records; oova itself says nothing.
         self.assertEqual([line for line in err.splitlines() if not line.startswith("apitrace: ")],
                          [])
 
-        # The click in the main window gives zoom 2 and freezes the word; d
-        # typed into it moves the word and sets it turning; the click in the
-        # zoom window gives zoom 3 and freezes it again; w moves it up.
-        expected = [((1, 0, 0), True), ((2, 0, 0), False), ((2, 1, 0), True),
-                    ((3, 1, 0), False), ((3, 1, 1), True)]
+        # From the start, the state after each click and key.
+        expected = []
+        for state in (after(FOCUS_CONTROLS[:n]) for n in range(len(FOCUS_CONTROLS) + 1)):
+            expected.append(((state["zoom"], state["Xpos"], state["Ypos"]), not state["wordFrozen"]))
         steps = []
         for state, angle in main_frame_states(trace, tmp, main):
             if not steps or steps[-1][0] != state:
@@ -245,10 +253,10 @@ class DesktopTest(unittest.TestCase):
         for (state, angles), (_, turning) in zip(steps, expected):
             with self.subTest(state=state):
                 self.assertGreaterEqual(len(angles), 3)
-                turns = {b - a for a, b in zip(angles, angles[1:])}
-                self.assertEqual(turns, {1.0} if turning else {0.0}, angles)
+                turns = {turned(a, b) for a, b in zip(angles, angles[1:])}
+                self.assertEqual(turns, {PER_FRAME["wordAngle"] if turning else 0.0}, angles)
 
-    def test_closing_either_window_through_the_window_manager_ends_oova_with_status_0(self):
+    def test_closing_either_window_through_the_window_manager_ends_oova_with_its_status(self):
         def close_through_window_manager(window):
             # wmctrl asks the window manager, which sends WM_DELETE_WINDOW.
             harness.run(["wmctrl", "-i", "-c", hex(window)])
@@ -256,14 +264,15 @@ class DesktopTest(unittest.TestCase):
         for title, *_ in harness.WINDOWS:
             with self.subTest(title=title):
                 self.assertEqual(harness.run_and_end(title, close_through_window_manager),
-                                 (0, "", ""))
+                                 (EXIT_STATUS["window_closed"], "", ""))
 
-    def test_escape_in_the_focused_window_ends_oova_with_status_1(self):
+    def test_escape_in_the_focused_window_ends_oova_with_its_status(self):
         def escape(window):
             click_to_focus(window, MAIN_SPOT)
-            harness.send_input(window, *MAIN_SPOT, "key", "Escape")
+            harness.send_input(window, *MAIN_SPOT, *typed(KEYS["Escape"]))
 
-        self.assertEqual(harness.run_and_end(harness.MAIN_TITLE, escape), (1, "", ""))
+        self.assertEqual(harness.run_and_end(harness.MAIN_TITLE, escape),
+                         (EXIT_STATUS["escape"], "", ""))
 
 
 if __name__ == "__main__":

@@ -23,18 +23,22 @@ class ExtremeWindowsTest(unittest.TestCase):
             windows = harness.windows_by_title(proc)
             main, zoom = windows[harness.MAIN_TITLE], windows[harness.ZOOM_TITLE]
             harness.move_aside(main, zoom)
+            # Both windows draw at the size they open with before the first
+            # resize: two changes of the zoom window's picture mean a zoom
+            # frame, a main frame and another zoom frame.
+            harness.wait_for_redraws(zoom, 2, proc=proc)
             for width, height in SIZES:
                 harness.run(["xdotool", "windowsize", "--sync", str(main), str(width), str(height)])
                 # oova may draw each window once more at the old size before
                 # it sees the new one; three changes leave at least one main
                 # and two zoom frames at the new size.
-                harness.wait_for_redraws(zoom, 3)
+                harness.wait_for_redraws(zoom, 3, proc=proc)
             self.assertIsNone(proc.poll(), "oova ended while being resized")
         finally:
             # Escape, typed with the pointer in the window: apitrace writes
             # the whole trace only when oova ends by itself.
             if main and proc.poll() is None:
-                harness.send_input(main, 0, 0, "key", "Escape")
+                harness.send_input(main, 0, 0, *harness.typed(harness.KEYS["Escape"]))
             harness.stop(proc)
         return main, zoom, harness.calls(
             trace, last=10**9, grep="^(glViewport|glXMakeCurrent|glXMakeContextCurrent|glXSwapBuffers)$")

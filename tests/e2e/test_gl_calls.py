@@ -12,7 +12,6 @@ into a temporary directory and every test of the class reads that one trace.
 """
 import functools
 import hashlib
-import json
 import math
 import os
 import re
@@ -22,48 +21,37 @@ import time
 import unittest
 
 import harness
-from design import CLEAR_COLOUR, HUD, HUD_START_LINES, LETTERS, LIGHT, ORTHO, TEAPOT
+from design import (CLEAR_COLOUR, EXIT_STATUS, GLYPHS, HUD, HUD_START_LINES, LETTERS, LIGHT,
+                    ORTHO, PER_FRAME, START, TEAPOT)
+from harness import BUTTONS, KEYS, after, typed
 
-GLYPH_TABLES = os.environ.get("OOVA_GLYPH_TABLES", "oova_glyph_tables")
 LIBRARY_CALLS = os.environ.get("OOVA_LIBRARY_CALLS", "oova_library_calls")
 
 # The scene's axes before any key.
-SPIN_AXIS = (0.0, 1.0, 0.0)
-WORD_AXIS = (0.3, 0.3, 1.0)
+SPIN_AXIS = tuple(START[name] for name in ("teax", "teay", "teaz"))
+WORD_AXIS = tuple(START[name] for name in ("rotOOVAx", "rotOOVAy", "rotOOVAz"))
 
 
-def hud_line(line, **fields):
-    """HUD line 0 or 1 as it starts, with each named field (zoom=..., Xpos=...)
-    showing the given text in place of its start value."""
-    text = HUD_START_LINES[line]
-    for label, shown in fields.items():
-        text = re.sub(rf"(?<={label} : ) *\S+", shown, text, count=1)
-    return text
+def hud_lines(state):
+    """The HUD's two lines for a scene state: the start lines with each field
+    showing the state's value at the field's width and decimals."""
+    lines = []
+    for text, fields in zip(HUD_START_LINES, HUD["fields"]):
+        for name, width, decimals in fields:
+            text = re.sub(rf"(?<={name} : ) *\S+", "%*.*f" % (width, decimals, state[name]),
+                          text, count=1)
+        lines.append(text)
+    return tuple(lines)
 
-
-UPPER_START, LOWER_START = HUD_START_LINES
-LOWER_X1 = hud_line(1, Xpos="%3.0f" % 1)
-UPPER_ZOOM2 = hud_line(0, zoom="%3.0f" % 2)
-UPPER_ZOOM3 = hud_line(0, zoom="%3.0f" % 3)
 
 # The HUD's font block: list names for every byte, lists compiled for every
 # code but the last.
-FONT_LISTS = 256
-FONT_CODES = 255
+FONT_LISTS = HUD["font"]["block"]
+FONT_CODES = HUD["font"]["compiled"]
 
 # Enough of the trace for the first two frames of each window, font included.
 FIRST_CALLS = 8000
 TRACE_SIZE_FOR_FIRST_CALLS = 8 << 20
-
-
-@functools.cache
-def glyph_offsets():
-    """Each glyph's teapot offsets as the program's tables give them, which
-    oova_glyph_tables prints: their layout is the program's own design, the
-    order of their calls is not."""
-    tables = json.loads(subprocess.run([GLYPH_TABLES], check=True, capture_output=True,
-                                       text=True).stdout)
-    return {letter: [(float(dx), float(dy)) for dx, dy in offsets] for letter, offsets in tables.items()}
 
 
 def meaning(call, blob_dir):
@@ -138,13 +126,12 @@ def rotation(angle, axis):
 
 
 def word(spin):
-    glyphs = glyph_offsets()
     material = [("GL_SPECULAR", TEAPOT["specular"]), ("GL_SHININESS", TEAPOT["shininess"])]
     expected = []
     for letter in LETTERS:
         x, y = letter["origin"]
         colours = [("GL_AMBIENT", [*letter["ambient"], 1]), ("GL_DIFFUSE", [*letter["diffuse"], 1])]
-        for dx, dy in glyphs[letter["glyph"]]:
+        for dx, dy in GLYPHS[letter["glyph"]]:
             expected += [
                 ("glPushMatrix", {}),
                 ("glTranslatef", {"x": x + dx, "y": y + dy, "z": 0}),
@@ -165,7 +152,7 @@ def swap(drawable):
 
 def main_frame(spin, word_angle, list_base, drawable):
     hud = []
-    for place, text in zip(HUD["placements"], HUD_START_LINES):
+    for place, text in zip(HUD["placements"], hud_lines(START)):
         hud += [
             ("glPushMatrix", {}),
             ("glTranslatef", dict(zip("xyz", place))),
@@ -178,7 +165,7 @@ def main_frame(spin, word_angle, list_base, drawable):
         *projection_and_camera(),
         ("glPushMatrix", {}),
         ("glLoadIdentity", {}),
-        ("glTranslatef", {"x": 0, "y": 0, "z": 0}),
+        ("glTranslatef", {"x": START["Xpos"], "y": START["Ypos"], "z": 0}),
         rotation(spin, SPIN_AXIS),
         ("glPushMatrix", {}),
         rotation(word_angle, WORD_AXIS),
@@ -195,7 +182,7 @@ def zoom_frame(zoom, spin, word_angle, drawable):
         *projection_and_camera(),
         ("glPushMatrix", {}),
         ("glScalef", {"x": zoom, "y": zoom, "z": zoom}),
-        ("glTranslatef", {"x": 0, "y": 0, "z": 0}),
+        ("glTranslatef", {"x": START["Xpos"], "y": START["Ypos"], "z": 0}),
         ("glPushMatrix", {}),
         rotation(word_angle, WORD_AXIS),
         *word(spin),
@@ -203,6 +190,15 @@ def zoom_frame(zoom, spin, word_angle, drawable):
         ("glPopMatrix", {}),
         *swap(drawable),
     ]
+
+
+def start_angles(frame):
+    """(spin, word angle) that the main frame numbered frame from 0 draws
+    with from the start: the word angle is stepped before the word is drawn,
+    the spin after it."""
+    word_step = 0 if START["wordFrozen"] else PER_FRAME["wordAngle"]
+    return ((START["teaAngle"] + frame * PER_FRAME["teaAngle"]) % PER_FRAME["turn"],
+            (START["wordAngle"] + (frame + 1) * word_step) % PER_FRAME["turn"])
 
 
 def same_value(actual, expected):
@@ -297,9 +293,8 @@ class CallOrderTest(unittest.TestCase):
         first, font = split_font_block(drawing(self.main_frames[0]))
         self.assertTrue(font, "the first frame builds no font block")
         base = int(font[0].result)
-        # The first frame draws with the word angle already advanced and the
-        # spin not yet; the second after one step of each.
-        for frame, spin, word_angle in ((first, 0, 1), (drawing(self.main_frames[1]), 2, 2)):
+        for number, frame in enumerate((first, drawing(self.main_frames[1]))):
+            spin, word_angle = start_angles(number)
             with self.subTest(spin=spin, word_angle=word_angle):
                 self.assertCalls(frame, main_frame(spin, word_angle, base, self.main))
 
@@ -310,11 +305,12 @@ class CallOrderTest(unittest.TestCase):
         self.assertIsNotNone(at, "no zoom frame after the first main frame")
         # Whichever order freeglut draws the windows in, the zoom frame shows
         # the word as the main frame before it left it: at the word angle
-        # that frame drew and the spin one step on; zoom 1.
+        # that frame drew and the spin one step on, at the start zoom.
         before = next(f for d, f in reversed(self.frames[:at]) if d == self.main)
         spin, word_angle = harness.main_angles(before)
         self.assertCalls(drawing(self.frames[at][1]),
-                         zoom_frame(1, spin + 2, word_angle, self.zoom))
+                         zoom_frame(START["zoom"], (spin + PER_FRAME["teaAngle"]) % PER_FRAME["turn"],
+                                    word_angle, self.zoom))
 
     def test_the_first_frame_compiles_each_character_of_the_mono_stroke_font(self):
         _, font = split_font_block(drawing(self.main_frames[0]))
@@ -331,7 +327,7 @@ class CallOrderTest(unittest.TestCase):
         texts = [harness.blob_text(c, self.tmp.name) for c in self.calls
                  if c.name == "glCallLists"]
         self.assertGreaterEqual(len(texts), 4)
-        self.assertEqual(texts[:4], [UPPER_START, LOWER_START] * 2)
+        self.assertEqual(texts[:4], list(hud_lines(START)) * 2)
 
 
 def zoom_scale(frame_calls):
@@ -347,20 +343,16 @@ def distinct(values):
     return [v for i, v in enumerate(values) if i == 0 or v != values[i - 1]]
 
 
+# The keys and clicks that AfterInputTest sends in turn; r takes the zoom back
+# to exactly where f took it from (1.1f - 0.1 rounds to 1.0f), so the views
+# show each step. The state at the start and after each of them.
+CONTROLS = [KEYS["d"], KEYS["f"], KEYS["r"], BUTTONS["left"], BUTTONS["left"]]
+STATES = [after(CONTROLS[:n]) for n in range(len(CONTROLS) + 1)]
+
+
 class AfterInputTest(unittest.TestCase):
     """A whole run: keys and clicks in the main window change what both views
     draw; Escape ends it."""
-
-    # Each step and the HUD lines and zoom it leaves; r takes the zoom back
-    # to exactly 1.0 (1.1f - 0.1 rounds to 1.0f), so two clicks give 3.
-    STEPS = [
-        ("start", (UPPER_START, LOWER_START), 1.0),
-        ("key d", (UPPER_START, LOWER_X1), 1.0),
-        ("key f", (UPPER_START, LOWER_X1), 1.1),
-        ("key r", (UPPER_START, LOWER_X1), 1.0),
-        ("click 1", (UPPER_ZOOM2, LOWER_X1), 2.0),
-        ("click 1", (UPPER_ZOOM3, LOWER_X1), 3.0),
-    ]
 
     @classmethod
     def setUpClass(cls):
@@ -372,13 +364,15 @@ class AfterInputTest(unittest.TestCase):
             # Before each step both windows are raised, the zoom window last,
             # so that neither is hidden whole: freeglut stops drawing such a
             # window. The pointer stands over the part of the main window left
-            # free. Each step has time for a few frames of both windows.
-            raise_and_point = ["windowraise", str(main), "windowraise", str(zoom),
-                               "mousemove", "--window", str(main), "40", "600"]
-            command = ["xdotool", "sleep", "0.4"]
-            for step, _, _ in cls.STEPS[1:]:
-                command += [*raise_and_point, *step.split(), "sleep", "0.4"]
-            harness.run([*command, "sleep", "0.3", *raise_and_point, "key", "Escape"])
+            # free. Three changes of the zoom window's picture after a step
+            # mean that frames of both windows have drawn what it left.
+            raise_and_point = ["xdotool", "windowraise", str(main), "windowraise", str(zoom),
+                               "mousemove", "--window", str(main), *map(str, harness.MAIN_SPOT)]
+            harness.wait_for_redraws(zoom, 3, proc=proc)
+            for control in CONTROLS:
+                harness.run([*raise_and_point, *typed(control)])
+                harness.wait_for_redraws(zoom, 3, proc=proc)
+            harness.run([*raise_and_point, *typed(KEYS["Escape"])])
             proc.wait(timeout=10)
 
         cls.main, cls.zoom, cls.status = record(trace, drive)
@@ -392,21 +386,23 @@ class AfterInputTest(unittest.TestCase):
         return ([f for d, f in self.frames if d == self.main],
                 [f for d, f in self.frames if d == self.zoom])
 
-    def test_escape_ends_the_program_with_status_1(self):
-        self.assertEqual(self.status, 1)
+    def test_escape_ends_the_program_with_its_status(self):
+        self.assertEqual(self.status, EXIT_STATUS["escape"])
 
     def test_both_windows_keep_redrawing(self):
         main_frames, zoom_frames = self.main_and_zoom_frames()
-        # The run lasts about three seconds; both views draw frame after
-        # frame, and still do after the last click.
+        # Both views draw frame after frame, and still do once the last
+        # step shows.
         self.assertGreaterEqual(len(main_frames), 10)
         self.assertGreaterEqual(len(zoom_frames), 10)
         self.assertEqual(len(self.frames), len(main_frames) + len(zoom_frames))
-        last_click = next(i for i, (d, f) in enumerate(self.frames)
-                          if d == self.zoom and zoom_scale(f) == 3)
-        after = [d for d, _ in self.frames[last_click:]]
-        self.assertGreaterEqual(after.count(self.main), 2)
-        self.assertGreaterEqual(after.count(self.zoom), 2)
+        last_zoom = STATES[-1]["zoom"]
+        last_step = next((i for i, (d, f) in enumerate(self.frames)
+                          if d == self.zoom and harness.single(zoom_scale(f)) == last_zoom), None)
+        self.assertIsNotNone(last_step, f"no zoom frame at the last zoom, {last_zoom}")
+        later = [d for d, _ in self.frames[last_step:]]
+        self.assertGreaterEqual(later.count(self.main), 2)
+        self.assertGreaterEqual(later.count(self.zoom), 2)
 
     def test_the_hud_is_two_lists_of_lines_that_follow_the_keys_and_clicks(self):
         main_frames, zoom_frames = self.main_and_zoom_frames()
@@ -421,8 +417,7 @@ class AfterInputTest(unittest.TestCase):
             for call in text[1::2]:
                 self.assertEqual(harness.arguments(call)["type"], "GL_UNSIGNED_BYTE")
             shown.append(tuple(harness.blob_text(c, self.tmp.name) for c in text[1::2]))
-        expected = distinct([lines for _, lines, _ in self.STEPS])
-        self.assertEqual(distinct(shown), expected)
+        self.assertEqual(distinct(shown), distinct([hud_lines(state) for state in STATES]))
         for frame in zoom_frames:
             self.assertNotIn("glCallLists", [c.name for c in frame], "the zoom view drew text")
 
@@ -450,8 +445,8 @@ class AfterInputTest(unittest.TestCase):
             scales.append(zoom_scale(frame))
             word_angle = harness.arguments([c for c in frame if c.name == "glRotatef"][0])
             self.assertEqual(word_angle["angle"], last_main_angle)
-        expected = distinct([zoom for _, _, zoom in self.STEPS])
-        self.assertEqual(distinct(scales), expected)
+        self.assertEqual(distinct([harness.single(scale) for scale in scales]),
+                         distinct([state["zoom"] for state in STATES]))
 
 
 if __name__ == "__main__":

@@ -4,10 +4,11 @@ clicks of every button, spread over both windows. oova keeps drawing, says
 nothing, and Escape still ends it with status 1."""
 import random
 import string
-import time
 import unittest
 
 import harness
+from design import EXIT_STATUS
+from harness import MAIN, ZOOM, typed
 
 # Every key the program acts on is among these, and many it must ignore. The
 # Control combinations are letters only: with a digit or a bracket, Control
@@ -21,6 +22,8 @@ KEYS = (list(string.ascii_letters) + list(string.digits)
         + [f"ctrl+{c}" for c in "adqwxzf"] + [f"alt+{c}" for c in "sdvbn"]
         + [f"shift+{k}" for k in ("F3", "Left", "Up")])
 BUTTONS = range(1, 10)
+# The storm's pointer stands anywhere inside the smaller of the two windows.
+WIDTH, HEIGHT = min(MAIN[2], ZOOM[2]), min(MAIN[3], ZOOM[3])
 
 
 class InputStormTest(unittest.TestCase):
@@ -47,27 +50,28 @@ class InputStormTest(unittest.TestCase):
             command = ["xdotool"]
             window = rng.choice(windows)
             command += ["mousemove", "--window", str(window),
-                        str(rng.randrange(1, 500)), str(rng.randrange(1, 380))]
+                        str(rng.randrange(WIDTH)), str(rng.randrange(HEIGHT))]
             command += ["key", "--delay", "2", *keys[burst::bursts]]
             for w, button in clicks[burst::bursts]:
                 command += ["mousemove", "--window", str(w),
-                            str(rng.randrange(1, 500)), str(rng.randrange(1, 380)),
+                            str(rng.randrange(WIDTH)), str(rng.randrange(HEIGHT)),
                             "click", "--delay", "1", str(button)]
             harness.run(command)
 
     def test_storm_leaves_it_drawing_silent_and_ending_on_escape(self):
         self.storm(seed=1207)
-        time.sleep(0.3)
+        # oova has handled the whole storm once its main window has drawn
+        # twice since; more frames give a fault it left time to show. The
+        # main window changes from frame to frame: the teapots keep spinning.
+        harness.wait_for_redraws(self.main, 10, proc=self.proc)
         self.assertIsNone(self.proc.poll(), "oova ended during the storm")
-        # Both windows are still there, and the main one still changes
-        # from one moment to the next: the teapots keep spinning.
+        # Both windows are still there.
         self.assertEqual(harness.windows_by_title(self.proc),
                          {harness.MAIN_TITLE: self.main, harness.ZOOM_TITLE: self.zoom})
-        harness.wait_for_redraws(self.main, 3)
 
-        harness.send_input(self.zoom, 50, 50, "key", "Escape")
+        harness.send_input(self.zoom, *harness.ZOOM_SPOT, *typed(harness.KEYS["Escape"]))
         out, err = self.proc.communicate(timeout=10)
-        self.assertEqual(self.proc.returncode, 1)
+        self.assertEqual(self.proc.returncode, EXIT_STATUS["escape"])
         self.assertEqual(out, "")
         self.assertEqual(err, "")
 

@@ -10,6 +10,7 @@ import time
 import unittest
 
 import harness
+from design import EXIT_STATUS
 
 
 def cpu_seconds(pid):
@@ -33,18 +34,19 @@ class LostDisplayTest(unittest.TestCase):
         self.state, _, self.server_pid = self.enterContext(harness.own_server())
 
     def start(self, env=None):
-        """oova, once its windows show and it has drawn a little."""
+        """oova, once both its windows have drawn a few frames."""
         proc = harness.start(env=env)
         self.addCleanup(harness.stop, proc)
-        harness.own_windows(proc)
-        time.sleep(0.3)
-        self.assertIsNone(proc.poll(), "oova ended before its display was lost")
+        windows = harness.windows_by_title(proc)
+        harness.wait_for_redraws(windows[harness.MAIN_TITLE], 3, proc=proc)
+        harness.wait_for_redraws(windows[harness.ZOOM_TITLE], 3, proc=proc)
         return proc
 
     def assert_ends_soon(self, proc):
-        """oova ends by itself within 5 s from now, with a status of its own
-        and little CPU time. oova has not been waited for yet, so its times
-        stay readable even if it has ended already."""
+        """oova ends by itself within 5 s from now, with the status it ends
+        with when it loses its display, and little CPU time. oova has not been
+        waited for yet, so its times stay readable even if it has ended
+        already."""
         before = cpu_seconds(proc.pid)
         lost = time.monotonic()
         status, usage = None, None
@@ -55,7 +57,7 @@ class LostDisplayTest(unittest.TestCase):
                 time.sleep(0.05)
         self.assertIsNotNone(status, "oova still runs 5 s after it lost its X display")
         proc.returncode = os.waitstatus_to_exitcode(status)
-        self.assertGreaterEqual(proc.returncode, 0, "oova was killed by a signal")
+        self.assertEqual(proc.returncode, EXIT_STATUS["display_lost"])
         # Ending promptly, not after a busy wait: little CPU time since the loss.
         self.assertLess(usage.ru_utime + usage.ru_stime - before, 0.5)
 
@@ -76,11 +78,14 @@ class LostDisplayTest(unittest.TestCase):
         # context current, and asks the server about the window meanwhile; a
         # loss found there must not leave oova waiting on that lock. Once
         # signalled, the preloaded library breaks the connection as freeglut
-        # next makes a context current.
+        # next makes a context current; or breaks it as a request being
+        # written finds it when the server goes, with the write's SIGPIPE.
         env = dict(harness.test_environment(), LD_PRELOAD=os.environ["OOVA_BREAK_CONNECTION"])
-        proc = self.start(env)
-        os.kill(proc.pid, signal.SIGUSR1)
-        self.assert_ends_soon(proc)
+        for broken, how in ((signal.SIGUSR1, "broken"), (signal.SIGUSR2, "broken while writing")):
+            with self.subTest(how):
+                proc = self.start(env)
+                os.kill(proc.pid, broken)
+                self.assert_ends_soon(proc)
 
 
 if __name__ == "__main__":

@@ -4,7 +4,6 @@ ways, with Escape (status 1) or by closing a window (status 0), ends make
 quietly; oova crashing fails make. The build itself is left out: cmake is a
 stand-in that does nothing, and the build folder holds the tests' oova."""
 import os
-import re
 import signal
 import subprocess
 import tempfile
@@ -12,13 +11,13 @@ import unittest
 from pathlib import Path
 
 import harness
+from harness import KEYS, MAIN_SPOT, typed
 
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-SPOT = (900, 700)  # in the main window, clear of the zoom window
 
 
 def escape(_proc, window):
-    harness.send_input(window, *SPOT, "key", "Escape")
+    harness.send_input(window, *MAIN_SPOT, *typed(KEYS["Escape"]))
 
 
 def close(_proc, window):

@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 """The real oova's two windows as the X server and a window manager see them:
-titles, sizes and places, the process and machine they belong to, closing,
-and its silence on stdout and stderr; and what it says, without windows, to
---help, --version and a display it cannot open."""
+titles, sizes and places, the buffers of their visuals, the process and
+machine they belong to, closing, and its silence on stdout and stderr; and
+what it says, without windows, to --help, --version and a display it cannot
+open."""
 import contextlib
 import os
 import socket
@@ -11,6 +12,12 @@ import unittest
 from pathlib import Path
 
 import harness
+from design import DISPLAY_MODE, EXIT_STATUS
+
+# GLUT's either-or choices: colour index or RGBA, single or double buffer.
+# Of the rest of the display mode, a window has at least what is asked.
+CHOICES = ("GLUT_INDEX", "GLUT_DOUBLE")
+
 
 class WindowTest(unittest.TestCase):
 
@@ -26,6 +33,19 @@ class WindowTest(unittest.TestCase):
         finally:
             harness.stop(proc)
 
+    def test_both_windows_have_the_buffers_their_display_mode_asks_for(self):
+        proc = harness.start()
+        self.addCleanup(harness.stop, proc)
+        for window, title in harness.own_windows(proc).items():
+            modes = harness.display_modes(window)
+            for name, (bit, given) in modes.items():
+                with self.subTest(title=title, mode=name):
+                    asked = bool(DISPLAY_MODE & bit)
+                    if name in CHOICES:
+                        self.assertEqual(given, asked)
+                    elif asked:
+                        self.assertTrue(given)
+
     def test_both_windows_name_their_process_and_machine_without_a_window_manager(self):
         # freeglut names the process only to a window manager that asks for it.
         proc = harness.start()
@@ -36,10 +56,11 @@ class WindowTest(unittest.TestCase):
                 self.assertEqual(harness.window_property(window, "WM_CLIENT_MACHINE"),
                                  f'"{socket.gethostname()}"')
 
-    def test_closing_either_window_ends_oova_with_status_0_having_printed_nothing(self):
+    def test_closing_either_window_ends_oova_with_its_status_having_printed_nothing(self):
         for title, *_ in harness.WINDOWS:
             with self.subTest(title=title):
-                self.assertEqual(harness.run_and_end(title, harness.close_window), (0, "", ""))
+                self.assertEqual(harness.run_and_end(title, harness.close_window),
+                                 (EXIT_STATUS["window_closed"], "", ""))
 
 
 @contextlib.contextmanager
@@ -95,7 +116,7 @@ class CommandLineTest(unittest.TestCase):
     def test_a_display_without_a_server_is_one_line_in_oovas_name(self):
         with dead_display() as display:
             status, printed, said = self.oova("-display", display)
-        self.assertEqual((status, printed), (harness.design.EXIT_STATUS["toolkit_error"], ""))
+        self.assertEqual((status, printed), (EXIT_STATUS["toolkit_error"], ""))
         self.assertRegex(said, rf"^oova: [^\n]*'{display}'[^\n]*\n$")
 
 

@@ -1,6 +1,8 @@
-// Preloaded into oova by the lost-display test: once signalled (SIGUSR1),
-// breaks the X connection as freeglut next makes a context current, so that
-// the GL library finds the server gone inside that call, holding its own lock.
+// Preloaded into oova by the lost-display test: once signalled, breaks the X
+// connection as freeglut next makes a context current, so that the GL library
+// finds the server gone inside that call, holding its own lock. On SIGUSR1 it
+// breaks the connection; on SIGUSR2 as a request being written finds it
+// broken when the server goes: the write raises SIGPIPE as well.
 // SPDX-License-Identifier: MIT
 #include <GL/glx.h>
 #include <dlfcn.h>
@@ -8,16 +10,18 @@
 
 #include <csignal>
 
-static volatile std::sig_atomic_t breakNext = 0;
+// The signal that asked for the break, 0 until one has.
+static volatile std::sig_atomic_t breakAsked = 0;
 
-static void armBreak(int)
+static void armBreak(int signal)
 {
-    breakNext = 1;
+    breakAsked = signal;
 }
 
-__attribute__((constructor)) static void installSignal()
+__attribute__((constructor)) static void installSignals()
 {
     std::signal(SIGUSR1, armBreak);
+    std::signal(SIGUSR2, armBreak);
 }
 
 extern "C" Bool glXMakeContextCurrent(Display *display, GLXDrawable draw, GLXDrawable read,
@@ -25,7 +29,10 @@ extern "C" Bool glXMakeContextCurrent(Display *display, GLXDrawable draw, GLXDra
 {
     using Real = Bool(Display *, GLXDrawable, GLXDrawable, GLXContext);
     static Real *const real = reinterpret_cast<Real *>(dlsym(RTLD_NEXT, "glXMakeContextCurrent"));
-    if (breakNext)
+    if (breakAsked) {
         shutdown(ConnectionNumber(display), SHUT_RDWR);
+        if (breakAsked == SIGUSR2)
+            std::raise(SIGPIPE);
+    }
     return real(display, draw, read, context);
 }

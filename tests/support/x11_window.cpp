@@ -1,12 +1,16 @@
 // The end-to-end tests' X client: finds a process's windows, closes a window
-// as a window manager does, names the window under the pointer and sums up
-// what a window shows, so a test can see it draw.
+// as a window manager does, names the window under the pointer, sums up what
+// a window shows, so a test can see it draw, and tells what its visual gives.
 // SPDX-License-Identifier: MIT
 //
 //   oova_x11_window list PID       one line "ID NAME" per window of process PID
 //   oova_x11_window close WINDOW   send WINDOW a WM_DELETE_WINDOW client message
 //   oova_x11_window pointer        the innermost window under the pointer
 //   oova_x11_window picture WINDOW a digest of the pixels WINDOW shows
+//   oova_x11_window modes WINDOW   one line "NAME BIT MET" per GLUT display-mode
+//                                  bit: whether WINDOW's visual gives it
+#include <GL/glut.h>
+#include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XRes.h>
@@ -134,6 +138,55 @@ static int pictureDigest(Display *display, unsigned long window)
     return 0;
 }
 
+// The GLUT display-mode bits and the GLX attribute of a visual that gives
+// each: a visual gives the bit when the attribute is nonzero, or for the
+// colour-index bit when it is zero (the visual is RGBA).
+static const struct {
+    const char *name;
+    unsigned int bit;
+    int attribute;
+    bool givenWhenZero;
+} modeBits[] = {
+    // name              bit               attribute            givenWhenZero
+    {"GLUT_INDEX",       GLUT_INDEX,       GLX_RGBA,            true},
+    {"GLUT_DOUBLE",      GLUT_DOUBLE,      GLX_DOUBLEBUFFER,    false},
+    {"GLUT_ACCUM",       GLUT_ACCUM,       GLX_ACCUM_RED_SIZE,  false},
+    {"GLUT_ALPHA",       GLUT_ALPHA,       GLX_ALPHA_SIZE,      false},
+    {"GLUT_DEPTH",       GLUT_DEPTH,       GLX_DEPTH_SIZE,      false},
+    {"GLUT_STENCIL",     GLUT_STENCIL,     GLX_STENCIL_SIZE,    false},
+    {"GLUT_MULTISAMPLE", GLUT_MULTISAMPLE, GLX_SAMPLES,         false},
+    {"GLUT_STEREO",      GLUT_STEREO,      GLX_STEREO,          false},
+};
+
+// What the GLX visual of a window made by someone else gives, as GLX tells
+// it of that visual: the window's own buffers are those of its visual.
+static int displayModes(Display *display, unsigned long window)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return 1;
+    XVisualInfo wanted;
+    wanted.visualid = XVisualIDFromVisual(attributes.visual);
+    int count = 0;
+    XVisualInfo *visual = XGetVisualInfo(display, VisualIDMask, &wanted, &count);
+    int usesGL = 0;
+    if (!visual || glXGetConfig(display, visual, GLX_USE_GL, &usesGL) != Success || !usesGL) {
+        std::fprintf(stderr, "oova_x11_window: visual 0x%lx of window %lu has no GL\n",
+                     wanted.visualid, window);
+        XFree(visual);
+        return 1;
+    }
+    int status = 0;
+    for (const auto &mode : modeBits) {
+        int value = 0;
+        if (glXGetConfig(display, visual, mode.attribute, &value) != Success)
+            status = 1;
+        std::printf("%s %u %d\n", mode.name, mode.bit, (value == 0) == mode.givenWhenZero);
+    }
+    XFree(visual);
+    return status;
+}
+
 static const struct {
     const char *name;
     bool takesArgument;
@@ -144,6 +197,7 @@ static const struct {
     {"close",   true,  closeWindow},
     {"pointer", false, pointerWindow},
     {"picture", true,  pictureDigest},
+    {"modes",   true,  displayModes},
 };
 
 int main(int argc, char **argv)
@@ -153,7 +207,8 @@ int main(int argc, char **argv)
            !(argc == 2 + command->takesArgument && std::strcmp(argv[1], command->name) == 0))
         ++command;
     if (command == std::end(commands)) {
-        std::fprintf(stderr, "usage: %s list PID | close WINDOW | pointer | picture WINDOW\n",
+        std::fprintf(stderr, "usage: %s list PID | close WINDOW | pointer | picture WINDOW |"
+                             " modes WINDOW\n",
                      argv[0]);
         return 2;
     }
