@@ -49,20 +49,32 @@ def headers(tree):
         return {path for found in pool.map(read, range(len(commands))) for path in found}
 
 
-def linked_file(name):
+def cache(tree):
+    """{name: (type, value)} of the tree's CMake cache."""
+    entries = {}
+    with open(os.path.join(tree, "CMakeCache.txt")) as f:
+        for line in f:
+            match = re.match(r"([^#/][^:=]*):(\w+)=(.*)$", line.rstrip("\n"))
+            if match:
+                entries[match.group(1)] = match.group(2, 3)
+    return entries
+
+
+def linked_file(compiler, name):
     """The file that the linker takes for -lNAME: the shared library, or the
-    static one where there is none (the compiler names a file it does not
-    find as it was asked)."""
+    static one where there is none; as -lNAME where the compiler finds
+    neither (it then names the file as it was asked)."""
     for file in (f"lib{name}.so", f"lib{name}.a"):
-        path = run(["c++", f"-print-file-name={file}"], env=dict(os.environ, PATH=BUILD_PATH))
-        if os.path.isabs(path.strip()):
-            return path.strip()
-    return f"lib{name}.so"
+        path = run([compiler, f"-print-file-name={file}"]).strip()
+        if os.path.isabs(path):
+            return path
+    return f"-l{name}"
 
 
 def libraries(tree):
     """Every library on the tree's link lines: by path, or as -lNAME where
     the compiler says which file it takes."""
+    compiler = cache(tree)["CMAKE_CXX_COMPILER"][1]
     found = set()
     for folder, _, files in os.walk(tree):
         if "link.txt" not in files:
@@ -72,7 +84,7 @@ def libraries(tree):
         with open(os.path.join(folder, "link.txt")) as f:
             for word in shlex.split(f.read()):
                 if word.startswith("-l"):
-                    found.add(linked_file(word[2:]))
+                    found.add(linked_file(compiler, word[2:]))
                 elif LIBRARY.search(word):
                     found.add(os.path.join(links_in, word))
     return found
@@ -82,17 +94,9 @@ def found_by_cmake(tree):
     """The programs and files that CMake found and cached: every file path
     but the libraries, which count where they are linked, and the
     interpreter that FindPython records."""
-    found = set()
-    with open(os.path.join(tree, "CMakeCache.txt")) as f:
-        for line in f:
-            match = re.match(r"([^#/][^:=]*):(\w+)=(.*)$", line.rstrip("\n"))
-            if not match:
-                continue
-            name, kind, value = match.groups()
-            if (kind == "FILEPATH" or name.endswith("_EXECUTABLE")) and os.path.isfile(value) \
-                    and not LIBRARY.search(value):
-                found.add(value)
-    return found
+    return {value for name, (kind, value) in cache(tree).items()
+            if (kind == "FILEPATH" or name.endswith("_EXECUTABLE")) and os.path.isfile(value)
+            and not LIBRARY.search(value)}
 
 
 def aliases(path):
@@ -163,19 +167,20 @@ class BuildDepends(unittest.TestCase):
             tree = os.path.join(work, "tree")
             run(["cmake", "-S", SOURCE, "-B", tree, "-DOOVA_TESTS=ON",
                  "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"], env=dict(os.environ, PATH=BUILD_PATH))
-            used = {os.path.normpath(p)
-                    for p in headers(tree) | libraries(tree) | found_by_cmake(tree)}
+            used = headers(tree) | libraries(tree) | found_by_cmake(tree)
             used.add(run(["which", "cmake"], env=dict(os.environ, PATH=BUILD_PATH)).strip())
             # What the build makes or brings itself has no package.
-            system = {p for p in used
+            system = {os.path.normpath(p) for p in used
                       if not any(p.startswith(d + os.sep) for d in (SOURCE, work))}
         self.assertTrue(any(p.endswith(".h") for p in system), sorted(used))
         self.assertTrue(any(LIBRARY.search(p) for p in system), sorted(used))
-        forms = {p: aliases(p) for p in system}
+        # A library that the compiler could not find stays as -lNAME.
+        unowned = sorted(p for p in system if not os.path.isabs(p))
+        forms = {p: aliases(p) for p in system if os.path.isabs(p)}
         packages = owners(set().union(*forms.values()))
         allowed = with_dependencies([*build_depends(), "build-essential"])
 
-        unowned, outside = [], {}
+        outside = {}
         for path, names in forms.items():
             found = set().union(*(packages.get(n, set()) for n in names))
             if not found:
