@@ -4,7 +4,6 @@ titles, sizes and places, the buffers of their visuals, the process and
 machine they belong to, closing, and its silence on stdout and stderr; and
 what it says, without windows, to --help, --version and a display it cannot
 open."""
-import contextlib
 import os
 import socket
 import subprocess
@@ -12,6 +11,7 @@ import unittest
 from pathlib import Path
 
 import harness
+from dead_display import dead_display
 from design import DISPLAY_MODE, EXIT_STATUS
 
 # GLUT's either-or choices: colour index or RGBA, single or double buffer.
@@ -63,37 +63,6 @@ class WindowTest(unittest.TestCase):
                                  (EXIT_STATUS["window_closed"], "", ""))
 
 
-@contextlib.contextmanager
-def dead_display():
-    """A display number that no X server has or can take while the block
-    runs: its lock file is ours, made as X servers make theirs, and nothing
-    listens on its sockets or its TCP port."""
-    for number in range(500, 1000):
-        lock = f"/tmp/.X{number}-lock"
-        try:
-            fd = os.open(lock, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
-        except FileExistsError:
-            continue
-        try:
-            # A server takes a lock naming a live process as held.
-            os.write(fd, b"%10d\n" % os.getpid())
-            if not any(listening(*where) for where in (
-                    (socket.AF_UNIX, f"/tmp/.X11-unix/X{number}"),
-                    (socket.AF_UNIX, f"\0/tmp/.X11-unix/X{number}"),
-                    (socket.AF_INET, ("127.0.0.1", 6000 + number)))):
-                yield f":{number}"
-                return
-        finally:
-            os.close(fd)
-            os.unlink(lock)
-    raise RuntimeError("no display number is free")
-
-
-def listening(family, address):
-    with socket.socket(family, socket.SOCK_STREAM) as s:
-        return s.connect_ex(address) == 0
-
-
 class CommandLineTest(unittest.TestCase):
 
     def oova(self, *args):
@@ -114,7 +83,8 @@ class CommandLineTest(unittest.TestCase):
         self.assertEqual(self.oova("--version"), (0, f"oova {version}\n", ""))
 
     def test_a_display_without_a_server_is_one_line_in_oovas_name(self):
-        with dead_display() as display:
+        with dead_display() as number:
+            display = f":{number}"
             status, printed, said = self.oova("-display", display)
         self.assertEqual((status, printed), (EXIT_STATUS["toolkit_error"], ""))
         self.assertRegex(said, rf"^oova: [^\n]*'{display}'[^\n]*\n$")

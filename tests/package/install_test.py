@@ -27,6 +27,7 @@ from lintian_tolerated import TOLERATED
 
 SOURCE = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(SOURCE, "xserver"))
+from dead_display import dead_display  # noqa: E402
 from xvfb_state import read_state  # noqa: E402
 DEB_DIR = os.environ.get("OOVA_DEB_DIR", "")
 
@@ -496,8 +497,9 @@ class Reproducible(unittest.TestCase):
 
 class MakeRun(unittest.TestCase):
     def test_names_a_display_without_server_before_building(self):
-        # Display numbers whose unix socket and TCP port have no server.
-        dead = next(n for n in range(900, 1000) if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
+        # A display number whose sockets and TCP port have no server, held
+        # so that none starts there meanwhile.
+        dead = self.enterContext(dead_display())
         for display in ("", f":{dead}", f":{dead}.0", f"localhost:{dead}"):
             said = (f"DISPLAY names {display}, where no X server answers" if display
                     else "No X display is set (DISPLAY is empty)")
@@ -520,24 +522,35 @@ class MakeRun(unittest.TestCase):
         # As ssh -X sets DISPLAY: localhost:N, a server that listens on TCP
         # port 6000 + N only, with no socket of this machine for N, where a
         # check of the local socket would find none or another server.
-        number = next(n for n in range(900, 1000)
-                      if not os.path.exists(f"/tmp/.X11-unix/X{n}") and port_is_free(6000 + n))
-        with tempfile.TemporaryFile() as log:
+        number = self.start_tcp_only_server()
+        self.assertFalse(os.path.exists(f"/tmp/.X11-unix/X{number}"))
+        checked = subprocess.run([os.path.join(SOURCE, "scripts/check-display")],
+                                 env=dict(os.environ, DISPLAY=f"localhost:{number}"),
+                                 capture_output=True, text=True, timeout=30)
+        self.assertEqual((checked.returncode, checked.stdout + checked.stderr), (0, ""))
+
+    def start_tcp_only_server(self):
+        """Starts an Xvfb that listens on TCP alone, on a number that has no
+        server, and returns the number. The server's own lock file holds the
+        number; where another process took it between the look and the
+        start, Xvfb ends at once and the next number is tried."""
+        deadline = time.monotonic() + 30
+        for number in range(900, 1000):
+            if (os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}")
+                    or not port_is_free(6000 + number)):
+                continue
+            log = self.enterContext(tempfile.TemporaryFile())
             server = subprocess.Popen(["Xvfb", f":{number}", "-listen", "tcp", "-nolisten", "unix",
                                        "-nolisten", "local", "-screen", "0", "64x64x24"],
                                       stdin=subprocess.DEVNULL, stdout=log, stderr=log)
             self.addCleanup(server.wait)
             self.addCleanup(server.terminate)
-            deadline = time.monotonic() + 10
-            while port_is_free(6000 + number):
-                self.assertIsNone(server.poll(), "Xvfb did not start")
-                self.assertLess(time.monotonic(), deadline, "Xvfb did not listen within 10 s")
+            while port_is_free(6000 + number) and server.poll() is None:
+                self.assertLess(time.monotonic(), deadline, "Xvfb did not listen within 30 s")
                 time.sleep(0.05)
-            self.assertFalse(os.path.exists(f"/tmp/.X11-unix/X{number}"))
-            checked = subprocess.run([os.path.join(SOURCE, "scripts/check-display")],
-                                     env=dict(os.environ, DISPLAY=f"localhost:{number}"),
-                                     capture_output=True, text=True, timeout=30)
-        self.assertEqual((checked.returncode, checked.stdout + checked.stderr), (0, ""))
+            if server.poll() is None:
+                return number
+        self.fail("no display from :900 to :999 was free for a TCP server")
 
     def test_only_an_x_server_s_answer_counts(self):
         # A socket that answers the set-up request: as an X server that keeps
