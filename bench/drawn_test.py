@@ -16,6 +16,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests"))
 from design import WINDOWS  # noqa: E402
+from results import case  # noqa: E402
 
 BENCH = os.environ["OOVA_BENCH"]
 
@@ -43,13 +44,6 @@ CASES = [
 ]
 
 
-def case(run):
-    """A run's case, without what Google Benchmark adds to its name: the
-    iterations and repetitions asked for, and the time used."""
-    return "/".join(part for part in run["run_name"].split("/")
-                    if ":" not in part and not part.endswith("_time"))
-
-
 def drawn(run):
     """The windows a run's counters say its frames drew, by role."""
     roles = {key[:-len("_frames")] for key in run if key.endswith("_frames")}
@@ -73,7 +67,7 @@ class EveryCaseDrawsItsWindow(unittest.TestCase):
 
     def test_each_case_draws_its_windows_at_their_sizes(self):
         for run in self.runs:
-            name = case(run)
+            name = case(run["run_name"])
             with self.subTest(case=name):
                 self.assertFalse(run.get("error_occurred"), run.get("error_message"))
                 found = [(pattern, expect) for pattern, expect in CASES
@@ -95,7 +89,7 @@ class EveryCaseDrawsItsWindow(unittest.TestCase):
                         self.assertEqual(got["hud_pixels"], 0, "status lines where none belong")
 
     def test_every_kind_of_case_ran(self):
-        names = [case(run) for run in self.runs]
+        names = [case(run["run_name"]) for run in self.runs]
         for pattern, _expect in CASES:
             with self.subTest(pattern=pattern):
                 self.assertTrue(any(re.fullmatch(pattern, n) for n in names))

@@ -89,20 +89,33 @@ static void zoomFrame()
 }
 
 // CPU time of the whole process, every thread's, the renderer's workers
-// among them, in milliseconds.
-static double processCpuMs()
+// among them, and the time the calling thread spent ready to run but
+// waiting for a core (the kernel's schedstat), in milliseconds.
+struct Usage {
+    double processCpuMs, waitedMs;
+};
+
+static Usage usage()
 {
     timespec now = {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    std::ifstream schedstat("/proc/thread-self/schedstat");
+    double onCpuNs = 0, waitedNs = 0;
+    schedstat >> onCpuNs >> waitedNs;
+    return {double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6, waitedNs / 1e6};
 }
 
 // Google Benchmark's CPU time is the calling thread's; this adds the whole
-// process's per frame, so the rasteriser threads' share is the difference.
-static void reportProcessCpu(benchmark::State &state, double startMs)
+// process's per frame, so the rasteriser threads' share is the difference,
+// and how long per frame the calling thread waited for a core: other work
+// on the same cores shows there first.
+static void reportUsage(benchmark::State &state, const Usage &start)
 {
-    state.counters["process_cpu_ms"] =
-        benchmark::Counter(processCpuMs() - startMs, benchmark::Counter::kAvgIterations);
+    const Usage end = usage();
+    state.counters["process_cpu_ms"] = benchmark::Counter(
+        end.processCpuMs - start.processCpuMs, benchmark::Counter::kAvgIterations);
+    state.counters["waited_for_core_ms"] =
+        benchmark::Counter(end.waitedMs - start.waitedMs, benchmark::Counter::kAvgIterations);
 }
 
 static void reportAllocations(benchmark::State &state, const AllocCount &seen, double frames)
@@ -111,18 +124,19 @@ static void reportAllocations(benchmark::State &state, const AllocCount &seen, d
     state.counters["own_allocs_per_frame"] = double(seen.own) / frames;
 }
 
-// What the watched swaps drew, per window by its role: frames per
-// iteration, the size of the first frame's picture and its lit pixels in
-// the lower status line's band. A window that drew nothing has no counters.
+// What the watched swaps drew, per window by its role: frames (per
+// iteration, or of one run), the size of the first frame's picture and its
+// lit pixels in the lower status line's band. A window that drew nothing
+// has no counters.
 static void reportDrawn(benchmark::State &state, const DrawnWindow *drawn, int count,
-                        unsigned long mainId, unsigned long zoomId)
+                        unsigned long mainId, unsigned long zoomId,
+                        benchmark::Counter::Flags frames = benchmark::Counter::kAvgIterations)
 {
     for (int i = 0; i < count; ++i) {
         const DrawnWindow &w = drawn[i];
         const std::string role =
             w.drawable == mainId ? "main" : w.drawable == zoomId ? "zoom" : "other";
-        state.counters[role + "_frames"] =
-            benchmark::Counter(double(w.swaps), benchmark::Counter::kAvgIterations);
+        state.counters[role + "_frames"] = benchmark::Counter(double(w.swaps), frames);
         state.counters[role + "_width"] = w.width;
         state.counters[role + "_height"] = w.height;
         state.counters[role + "_hud_pixels"] = double(w.hudPixels);
@@ -141,12 +155,12 @@ static void reportWatchedSwaps(benchmark::State &state)
 // window it draws in, and reports what those frames drew.
 static void timeFrames(benchmark::State &state, void (*frame)())
 {
-    const double startMs = processCpuMs();
+    const Usage start = usage();
     watchSwaps();
     for (auto _ : state)
         frame();
     reportWatchedSwaps(state);
-    reportProcessCpu(state, startMs);
+    reportUsage(state, start);
 }
 
 // What `pass` draws into the current window's back buffer, width x height
@@ -189,7 +203,7 @@ static void BM_View(benchmark::State &state, void (*frame)(), void (*pass)(), bo
 static void BM_ClearSwap(benchmark::State &state, const int *window)
 {
     glutSetWindow(*window);
-    const double startMs = processCpuMs();
+    const Usage start = usage();
     watchSwaps();
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -197,7 +211,7 @@ static void BM_ClearSwap(benchmark::State &state, const int *window)
         glFinish();
     }
     reportWatchedSwaps(state);
-    reportProcessCpu(state, startMs);
+    reportUsage(state, start);
 }
 
 // The program's own CPU work in a main-view frame, without OpenGL: the two
@@ -416,7 +430,7 @@ static void BM_Startup(benchmark::State &state, const char *display)
     // The main window is made first, so its X id is the lower one.
     const unsigned long first = std::min(seen.windows[0].drawable, seen.windows[1].drawable);
     const unsigned long second = std::max(seen.windows[0].drawable, seen.windows[1].drawable);
-    reportDrawn(state, seen.windows, 2, first, second);
+    reportDrawn(state, seen.windows, 2, first, second, benchmark::Counter::kDefaults);
 }
 
 static void addContext(const char *key, const std::string &value)
