@@ -20,10 +20,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
