@@ -501,12 +501,25 @@ static void recordProgram()
     addContext("zoom_window", std::to_string(zoomWidth) + "x" + std::to_string(zoomHeight));
 }
 
+// GLX's extensions that hold swaps to the display's refresh (vsync); a
+// server and driver that offer none of them swap as soon as asked.
+static const char *const swapControls[] = {
+    "GLX_EXT_swap_control", "GLX_MESA_swap_control", "GLX_SGI_swap_control",
+};
+
 static void recordRenderer()
 {
     glutSetWindow(mainWindow);
     addContext("gl_renderer", reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
     addContext("gl_version", reinterpret_cast<const char *>(glGetString(GL_VERSION)));
     addContext("gl_vendor", reinterpret_cast<const char *>(glGetString(GL_VENDOR)));
+    Display *display = glXGetCurrentDisplay();
+    const std::string offered = glXQueryExtensionsString(display, DefaultScreen(display));
+    std::string controls;
+    for (const char *control : swapControls)
+        if ((" " + offered + " ").find(std::string(" ") + control + " ") != std::string::npos)
+            controls += (controls.empty() ? "" : " ") + std::string(control);
+    addContext("glx_swap_control", controls.empty() ? "none" : controls);
 }
 
 static double smallest(const std::vector<double> &v)
