@@ -13,7 +13,8 @@
 #                 with dpkg-buildpackage, from a copy of the tree in build/
 #   make shot     render the README's pictures and the icons afresh
 #   make bench    install what is missing, build the frame benchmark, run its
-#                 headline cases on a private X server (about a minute)
+#                 headline cases on a private X server (about a minute); a run
+#                 that other work disturbed too much to read says so, and fails
 #   make bench-full  the same with every case: the display-list teapot, the
 #                 soak, the growth and thread series, the real program's cores
 #                 and CPU profile; plots the report into docs/ (about ten
@@ -76,10 +77,10 @@ package:
 
 shot:
 	$(call prepare,shot,release,shot)
-	scripts/shot $(BUILD)
+	tools/shot $(BUILD)
 
-# The private X server, the runs and the report are scripts/bench-run's; the
+# The private X servers, the runs and the report are bench/bench-run's; the
 # report lands in $(BUILD)/bench/quick or $(BUILD)/bench/full.
 bench bench-full:
 	$(call prepare,$@,bench,bench)
-	scripts/bench-run $(if $(filter bench-full,$@),full,quick) $(BUILD)
+	bench/bench-run $(if $(filter bench-full,$@),full,quick) $(BUILD)

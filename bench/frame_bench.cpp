@@ -1,20 +1,29 @@
 // The frame benchmark: what each view's display pass costs on the private X
 // server, the floor under every frame, the program's own CPU work per
 // frame, how the cost grows with the window, what a display-list teapot
-// would save, heap allocations per frame and resident memory over a long
-// run. `make bench` runs the headline cases and `make bench-full` all of
-// them; both render the report.
+// would save, heap allocations per frame, resident memory over a long run
+// and the real program's start-up. `make bench` runs the headline cases and
+// `make bench-full` all of them; both render the report. With --check, each
+// case runs once, briefly, and reports only what it drew, for the tests.
 // SPDX-License-Identifier: MIT
 #include <GL/freeglut.h>
+#include <GL/glx.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -25,14 +34,17 @@
 #include "app/views.h"
 #include "draw/hud.h"
 #include "draw/word.h"
-#include "scene/scene.h"
-#include "startup.h"
-#include "teapot_list.h"
+#include "first_swaps.h"
 #include "private_display.h"
+#include "scene/scene.h"
+#include "swap_watch.h"
+#include "teapot_list.h"
 
 using Clock = std::chrono::steady_clock;
 
 static int mainWindow = 0, zoomWindow = 0;
+// Their X windows, which the swaps name.
+static unsigned long mainDrawable = 0, zoomDrawable = 0;
 
 // Window sizes from 256 x 200 to 2048 x 1600, each about twice the area of
 // the one before, the program's two sizes among them.
@@ -41,18 +53,24 @@ static const int scalingSizes[][2] = {
     {1024,  800}, {1448, 1131}, {2048, 1600},
 };
 
-// Frames drawn before resident memory is first read, so that Mesa's one-off
-// allocations (shader variants, buffers) are behind us, and frames of the run.
-static const int warmUpFrames = 500;
-static const int soakFrames = 10000;
+// The counted runs of both passes: frames drawn first, so that Mesa's
+// one-off allocations (shader variants, buffers) are behind us, and frames
+// counted. The short count of allocations per frame is for the quick
+// report; the soak reads resident memory too, after a longer warm-up.
+// --check draws a frame or two of each, enough to show what they draw.
+static const struct {
+    const char *name;
+    int warmUp, frames, checkWarmUp, checkFrames;
+    bool readsMemory;
+} countedRuns[] = {
+    {"BM_FrameAllocations",  50,   200, 1, 2, false},
+    {"BM_Soak",             500, 10000, 1, 2, true },
+};
 
-// The short count of allocations per frame, for the quick report: the warm-up
-// is shorter, as no memory figure is read.
-static const int allocationWarmUpFrames = 50;
-static const int allocationFrames = 200;
-
-// Cold start-ups timed, each in a process of its own.
-static const int startupRounds = 5;
+// Cold start-ups of the real program timed in each repetition, each a
+// process of its own; and how long one may take before it counts as failed.
+static const int startupRuns = 3;
+static const int startupDeadlineMs = 30000;
 
 // One frame as the main loop runs it, then glFinish so that the renderer's
 // work on the frame is inside the time.
@@ -70,26 +88,34 @@ static void zoomFrame()
     glFinish();
 }
 
-static double windowPixels()
-{
-    return double(glutGet(GLUT_WINDOW_WIDTH)) * glutGet(GLUT_WINDOW_HEIGHT);
-}
-
 // CPU time of the whole process, every thread's, the renderer's workers
-// among them, in milliseconds.
-static double processCpuMs()
+// among them, and the time the calling thread spent ready to run but
+// waiting for a core (the kernel's schedstat), in milliseconds.
+struct Usage {
+    double processCpuMs, waitedMs;
+};
+
+static Usage usage()
 {
     timespec now = {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    std::ifstream schedstat("/proc/thread-self/schedstat");
+    double onCpuNs = 0, waitedNs = 0;
+    schedstat >> onCpuNs >> waitedNs;
+    return {double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6, waitedNs / 1e6};
 }
 
 // Google Benchmark's CPU time is the calling thread's; this adds the whole
-// process's per frame, so the rasteriser threads' share is the difference.
-static void reportProcessCpu(benchmark::State &state, double startMs)
+// process's per frame, so the rasteriser threads' share is the difference,
+// and how long per frame the calling thread waited for a core: other work
+// on the same cores shows there first.
+static void reportUsage(benchmark::State &state, const Usage &start)
 {
-    state.counters["process_cpu_ms"] =
-        benchmark::Counter(processCpuMs() - startMs, benchmark::Counter::kAvgIterations);
+    const Usage end = usage();
+    state.counters["process_cpu_ms"] = benchmark::Counter(
+        end.processCpuMs - start.processCpuMs, benchmark::Counter::kAvgIterations);
+    state.counters["waited_for_core_ms"] =
+        benchmark::Counter(end.waitedMs - start.waitedMs, benchmark::Counter::kAvgIterations);
 }
 
 static void reportAllocations(benchmark::State &state, const AllocCount &seen, double frames)
@@ -98,15 +124,43 @@ static void reportAllocations(benchmark::State &state, const AllocCount &seen, d
     state.counters["own_allocs_per_frame"] = double(seen.own) / frames;
 }
 
+// What the watched swaps drew, per window by its role: frames (per
+// iteration, or of one run), the size of the first frame's picture and its
+// lit pixels in the lower status line's band. A window that drew nothing
+// has no counters.
+static void reportDrawn(benchmark::State &state, const DrawnWindow *drawn, int count,
+                        unsigned long mainId, unsigned long zoomId,
+                        benchmark::Counter::Flags frames = benchmark::Counter::kAvgIterations)
+{
+    for (int i = 0; i < count; ++i) {
+        const DrawnWindow &w = drawn[i];
+        const std::string role =
+            w.drawable == mainId ? "main" : w.drawable == zoomId ? "zoom" : "other";
+        state.counters[role + "_frames"] = benchmark::Counter(double(w.swaps), frames);
+        state.counters[role + "_width"] = w.width;
+        state.counters[role + "_height"] = w.height;
+        state.counters[role + "_hud_pixels"] = double(w.hudPixels);
+    }
+}
+
+static void reportWatchedSwaps(benchmark::State &state)
+{
+    stopWatching();
+    const DrawnWindow *drawn = nullptr;
+    const int count = drawnWindows(&drawn);
+    reportDrawn(state, drawn, count, mainDrawable, zoomDrawable);
+}
+
 // Times `frame`, one frame as the main loop draws it per iteration, in the
-// window it draws in.
+// window it draws in, and reports what those frames drew.
 static void timeFrames(benchmark::State &state, void (*frame)())
 {
-    const double startMs = processCpuMs();
+    const Usage start = usage();
+    watchSwaps();
     for (auto _ : state)
         frame();
-    reportProcessCpu(state, startMs);
-    state.counters["pixels"] = windowPixels();
+    reportWatchedSwaps(state);
+    reportUsage(state, start);
 }
 
 // What `pass` draws into the current window's back buffer, width x height
@@ -144,30 +198,21 @@ static void BM_View(benchmark::State &state, void (*frame)(), void (*pass)(), bo
     timeFrames(state, frame);
     useTeapotLists(false);
 }
-BENCHMARK_CAPTURE(BM_View, main, mainFrame, drawMainView, false)
-    ->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_View, zoom, zoomFrame, drawZoomView, false)
-    ->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_View, main_teapot_list, mainFrame, drawMainView, true)
-    ->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_View, zoom_teapot_list, zoomFrame, drawZoomView, true)
-    ->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The floor under every frame: clearing both buffers and the swap.
 static void BM_ClearSwap(benchmark::State &state, const int *window)
 {
     glutSetWindow(*window);
-    const double startMs = processCpuMs();
+    const Usage start = usage();
+    watchSwaps();
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glutSwapBuffers();
         glFinish();
     }
-    reportProcessCpu(state, startMs);
-    state.counters["pixels"] = windowPixels();
+    reportWatchedSwaps(state);
+    reportUsage(state, start);
 }
-BENCHMARK_CAPTURE(BM_ClearSwap, main, &mainWindow)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ClearSwap, zoom, &zoomWindow)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The program's own CPU work in a main-view frame, without OpenGL: the two
 // animation steps, and formatting both HUD lines.
@@ -181,7 +226,6 @@ static void BM_AnimationStep(benchmark::State &state)
     }
     reportAllocations(state, stopCounting(), double(state.iterations()));
 }
-BENCHMARK(BM_AnimationStep)->Unit(benchmark::kNanosecond);
 
 static void BM_HudFormat(benchmark::State &state)
 {
@@ -194,21 +238,6 @@ static void BM_HudFormat(benchmark::State &state)
         }
     }
     reportAllocations(state, stopCounting(), double(state.iterations()));
-}
-BENCHMARK(BM_HudFormat)->Unit(benchmark::kNanosecond);
-
-// Near-white pixels of the status lines' band, bottom left, in the main
-// window's back buffer at width x height: none means the pass drew no HUD
-// text. The band reaches from the view's bottom edge 25 units up and from
-// its left edge 340 units across, as the two lines do.
-static long litHudPixels(int width, int height)
-{
-    const std::vector<unsigned char> rgb =
-        stillPicture(drawMainView, width * 340 / viewSize, height * 25 / viewSize);
-    long lit = 0;
-    for (std::size_t i = 0; i < rgb.size(); i += 3)
-        lit += rgb[i] >= 230 && rgb[i + 1] >= 230 && rgb[i + 2] >= 230;
-    return lit;
 }
 
 // Asks for a main window of width x height, then handles the toolkit's
@@ -243,21 +272,9 @@ static void BM_MainViewAt(benchmark::State &state)
         return;
     }
     timeFrames(state, mainFrame);
-    const long lit = litHudPixels(width, height);
-    state.counters["hud_pixels"] = double(lit);
-    const bool restored = resizeMain(mainWidth, mainHeight);
-    if (lit == 0)
-        state.SkipWithError("the main pass drew no status lines in the resized window");
-    else if (!restored)
+    if (!resizeMain(mainWidth, mainHeight))
         state.SkipWithError("the main window did not take its own size again within 5 s");
 }
-
-static void scalingArgs(benchmark::internal::Benchmark *b)
-{
-    for (const auto &size : scalingSizes)
-        b->Args({size[0], size[1]});
-}
-BENCHMARK(BM_MainViewAt)->Apply(scalingArgs)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 static long residentKiB()
 {
@@ -300,44 +317,121 @@ static void reportFrameAllocations(benchmark::State &state, const AllocCount &ma
     state.counters["zoom_own_allocs_per_frame"] = double(zoomSeen.own) / frames;
 }
 
-static void BM_FrameAllocations(benchmark::State &state)
+// Both passes, warmUp frames of each and then `frames` counted; with
+// readsMemory, resident memory is read before, halfway and after: growth
+// that stops by halfway is warm-up, growth that goes on is a leak.
+static void BM_CountedFrames(benchmark::State &state, int warmUp, int frames, bool readsMemory)
 {
     for (auto _ : state) {
-        for (int i = 0; i < allocationWarmUpFrames; ++i) {
-            mainFrame();
-            zoomFrame();
-        }
-        AllocCount mainSeen = {}, zoomSeen = {};
-        countedFrames(allocationFrames, mainSeen, zoomSeen);
-        reportFrameAllocations(state, mainSeen, zoomSeen, allocationFrames);
-    }
-}
-BENCHMARK(BM_FrameAllocations)->Iterations(1)->Repetitions(1)->UseRealTime()->Unit(benchmark::kSecond);
-
-// The same over a long run, with resident memory read before, halfway and
-// after: growth that stops by halfway is warm-up, growth that goes on is a
-// leak.
-static void BM_Soak(benchmark::State &state)
-{
-    for (auto _ : state) {
-        for (int i = 0; i < warmUpFrames; ++i) {
+        watchSwaps();
+        for (int i = 0; i < warmUp; ++i) {
             mainFrame();
             zoomFrame();
         }
         AllocCount mainSeen = {}, zoomSeen = {};
         const long before = residentKiB();
-        countedFrames(soakFrames / 2, mainSeen, zoomSeen);
+        countedFrames(frames / 2, mainSeen, zoomSeen);
         const long halfway = residentKiB();
-        countedFrames(soakFrames - soakFrames / 2, mainSeen, zoomSeen);
+        countedFrames(frames - frames / 2, mainSeen, zoomSeen);
         const long after = residentKiB();
-        state.counters["rss_before_kib"] = double(before);
-        state.counters["rss_halfway_kib"] = double(halfway);
-        state.counters["rss_after_kib"] = double(after);
-        state.counters["rss_growth_kib"] = double(after - before);
-        reportFrameAllocations(state, mainSeen, zoomSeen, soakFrames);
+        reportWatchedSwaps(state);
+        if (readsMemory) {
+            state.counters["rss_before_kib"] = double(before);
+            state.counters["rss_halfway_kib"] = double(halfway);
+            state.counters["rss_after_kib"] = double(after);
+            state.counters["rss_growth_kib"] = double(after - before);
+        }
+        reportFrameAllocations(state, mainSeen, zoomSeen, frames);
     }
 }
-BENCHMARK(BM_Soak)->Iterations(1)->Repetitions(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// The environment of the real program: this one's, with `display`, and the
+// start-up watch preloaded and told where to write.
+static std::vector<std::string> programEnvironment(const char *display, int channel)
+{
+    static const char *const replaced[] = {"DISPLAY=", "LD_PRELOAD=", "OOVA_FIRST_SWAPS_FD="};
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e)
+        if (std::none_of(std::begin(replaced), std::end(replaced),
+                         [&](const char *key) { return std::strncmp(*e, key, std::strlen(key)) == 0; }))
+            env.emplace_back(*e);
+    env.push_back(std::string("DISPLAY=") + display);
+    env.push_back("LD_PRELOAD=" OOVA_FIRST_SWAPS);
+    env.push_back("OOVA_FIRST_SWAPS_FD=" + std::to_string(channel));
+    return env;
+}
+
+static double monotonicSeconds()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Starts the real program on `display` and waits for both its windows'
+// first swaps; then ends it. Fills in the seconds from the exec to the
+// second window's first swap and what each drew; nullptr, or why not.
+static const char *startProgram(const char *display, double &seconds, FirstSwaps &seen)
+{
+    int channel[2];
+    if (pipe2(channel, O_CLOEXEC) != 0)
+        return "no pipe for the start-up watch";
+    // The watch writes to descriptor 3 of the program, a copy of the pipe's
+    // end that stays open across the exec.
+    std::vector<std::string> env = programEnvironment(display, 3);
+    std::vector<char *> envp;
+    for (std::string &e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, channel[1], 3);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    char program[] = OOVA_PROGRAM;
+    char *argv[] = {program, nullptr};
+    pid_t pid = 0;
+    const double start = monotonicSeconds();
+    const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(channel[1]);
+    const char *failure = nullptr;
+    if (spawned != 0) {
+        failure = "the program could not be started";
+    } else {
+        pollfd ready = {channel[0], POLLIN, 0};
+        if (poll(&ready, 1, startupDeadlineMs) != 1 ||
+            read(channel[0], &seen, sizeof seen) != ssize_t(sizeof seen))
+            failure = "the program's windows did not both swap a frame within 30 s";
+        seconds = seen.seconds - start;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    close(channel[0]);
+    return failure;
+}
+
+// The real program's start-up, from its exec to both windows' first swap,
+// on `display` (with or without a window manager), in processes of its own.
+static void BM_Startup(benchmark::State &state, const char *display)
+{
+    if (!display) {
+        state.SkipWithError("no server with openbox: OOVA_WM_DISPLAY is unset");
+        return;
+    }
+    FirstSwaps seen = {};
+    for (auto _ : state) {
+        double seconds = 0;
+        if (const char *failure = startProgram(display, seconds, seen)) {
+            state.SkipWithError(failure);
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+    // The main window is made first, so its X id is the lower one.
+    const unsigned long first = std::min(seen.windows[0].drawable, seen.windows[1].drawable);
+    const unsigned long second = std::max(seen.windows[0].drawable, seen.windows[1].drawable);
+    reportDrawn(state, seen.windows, 2, first, second, benchmark::Counter::kDefaults);
+}
 
 static void addContext(const char *key, const std::string &value)
 {
@@ -407,31 +501,119 @@ static void recordProgram()
     addContext("zoom_window", std::to_string(zoomWidth) + "x" + std::to_string(zoomHeight));
 }
 
+// GLX's extensions that hold swaps to the display's refresh (vsync); a
+// server and driver that offer none of them swap as soon as asked.
+static const char *const swapControls[] = {
+    "GLX_EXT_swap_control", "GLX_MESA_swap_control", "GLX_SGI_swap_control",
+};
+
 static void recordRenderer()
 {
     glutSetWindow(mainWindow);
     addContext("gl_renderer", reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
     addContext("gl_version", reinterpret_cast<const char *>(glGetString(GL_VERSION)));
     addContext("gl_vendor", reinterpret_cast<const char *>(glGetString(GL_VENDOR)));
+    Display *display = glXGetCurrentDisplay();
+    const std::string offered = glXQueryExtensionsString(display, DefaultScreen(display));
+    std::string controls;
+    for (const char *control : swapControls)
+        if ((" " + offered + " ").find(std::string(" ") + control + " ") != std::string::npos)
+            controls += (controls.empty() ? "" : " ") + std::string(control);
+    addContext("glx_swap_control", controls.empty() ? "none" : controls);
+}
+
+static double smallest(const std::vector<double> &v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
+
+static double largest(const std::vector<double> &v)
+{
+    return *std::max_element(v.begin(), v.end());
+}
+
+// Every case reports the fastest and slowest of its repetitions beside
+// Google Benchmark's own aggregates. --check runs each once, a single
+// iteration, as make test does.
+static benchmark::internal::Benchmark *setUp(benchmark::internal::Benchmark *b,
+                                             benchmark::TimeUnit unit, bool check)
+{
+    b->Unit(unit)->ComputeStatistics("min", smallest)->ComputeStatistics("max", largest);
+    if (check)
+        b->Iterations(1)->Repetitions(1);
+    return b;
+}
+
+// The displays the real program starts on: the benchmark's own server, with
+// no window manager, and the one that OOVA_WM_DISPLAY names, with openbox.
+static std::string bareDisplay, openboxDisplay;
+
+static void registerCases(bool check)
+{
+    using benchmark::RegisterBenchmark;
+    const benchmark::TimeUnit ms = benchmark::kMillisecond, ns = benchmark::kNanosecond;
+    setUp(RegisterBenchmark("BM_View/main", BM_View, mainFrame, drawMainView, false), ms, check)
+        ->UseRealTime();
+    setUp(RegisterBenchmark("BM_View/zoom", BM_View, zoomFrame, drawZoomView, false), ms, check)
+        ->UseRealTime();
+    setUp(RegisterBenchmark("BM_View/main_teapot_list", BM_View, mainFrame, drawMainView, true),
+          ms, check)->UseRealTime();
+    setUp(RegisterBenchmark("BM_View/zoom_teapot_list", BM_View, zoomFrame, drawZoomView, true),
+          ms, check)->UseRealTime();
+    setUp(RegisterBenchmark("BM_ClearSwap/main", BM_ClearSwap, &mainWindow), ms, check)
+        ->UseRealTime();
+    setUp(RegisterBenchmark("BM_ClearSwap/zoom", BM_ClearSwap, &zoomWindow), ms, check)
+        ->UseRealTime();
+    setUp(RegisterBenchmark("BM_AnimationStep", BM_AnimationStep), ns, check);
+    setUp(RegisterBenchmark("BM_HudFormat", BM_HudFormat), ns, check);
+    benchmark::internal::Benchmark *sizes =
+        setUp(RegisterBenchmark("BM_MainViewAt", BM_MainViewAt), ms, check)->UseRealTime();
+    for (const auto &size : scalingSizes)
+        sizes->Args({size[0], size[1]});
+    for (const auto &run : countedRuns)
+        setUp(RegisterBenchmark(run.name, BM_CountedFrames, check ? run.checkWarmUp : run.warmUp,
+                                check ? run.checkFrames : run.frames, run.readsMemory),
+              benchmark::kSecond, check)
+            ->Iterations(1)->Repetitions(1)->UseRealTime();
+    setUp(RegisterBenchmark("BM_Startup/bare", BM_Startup, bareDisplay.c_str()), ms, check)
+        ->Iterations(check ? 1 : startupRuns)->UseManualTime();
+    setUp(RegisterBenchmark("BM_Startup/openbox", BM_Startup,
+                            openboxDisplay.empty() ? nullptr : openboxDisplay.c_str()),
+          ms, check)->Iterations(check ? 1 : startupRuns)->UseManualTime();
+}
+
+// The X window of a GLUT window, which its swaps name.
+static unsigned long drawableOf(int window)
+{
+    glutSetWindow(window);
+    return glXGetCurrentDrawable();
 }
 
 int main(int argc, char **argv)
 {
+    const int others = int(std::remove(argv + 1, argv + argc, std::string("--check")) - argv);
+    const bool check = others < argc;
+    argc = others;
     benchmark::Initialize(&argc, argv);
     if (!usePrivateDisplay()) {
         std::fprintf(stderr, "oova_bench draws only on a private X server: set OOVA_XSERVER_STATE "
                              "to a state file of xserver/start-xvfb (make bench does)\n");
         return 1;
     }
+    bareDisplay = std::getenv("DISPLAY");
+    if (const char *display = std::getenv("OOVA_WM_DISPLAY"))
+        openboxDisplay = display;
     recordMachine();
     recordProgram();
-    timeStartup(argc, argv, startupRounds);
 
     const PrivateWindows windows = openPrivateWindows(argv[0]);
     mainWindow = windows.main;
     zoomWindow = windows.zoom;
+    mainDrawable = drawableOf(mainWindow);
+    zoomDrawable = drawableOf(zoomWindow);
     recordRenderer();
 
+    registerCases(check);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 }

@@ -1,0 +1,27 @@
+// What each window's frames drew, as an interposed glXSwapBuffers sees them:
+// how many it swapped, and the size and status line of the first one's
+// picture. Linked into the benchmark, and preloaded into the real program
+// to time its start-up.
+// SPDX-License-Identifier: MIT
+#pragma once
+
+struct DrawnWindow {
+    unsigned long drawable; // the X window swapped
+    long swaps;
+    int width, height;      // the viewport of its first frame
+    long hudPixels;         // near-white pixels of the lower status line's band
+};
+
+// Windows that one watch tells apart.
+constexpr int watchedWindows = 4;
+
+// Starts a fresh record: the first swap in each window from now on reads
+// back its picture, then the count goes on until stopWatching.
+void watchSwaps();
+void stopWatching();
+
+// The windows swapped while watching, in the order of their first swap.
+int drawnWindows(const DrawnWindow **windows);
+
+// Called after every watched swap, once the real one has returned.
+extern void (*afterSwap)();
