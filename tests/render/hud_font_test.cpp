@@ -72,7 +72,7 @@ TEST(HudFont, EveryPrintableCharacterAdvancesAsFarAsInTheDesignedFont)
     // The block the text is drawn from: the list base the program sets, and
     // as many names from it as the design's block holds, each code's list
     // moving as the toolkit's character of that code does, the codes past
-    // the compiled ones moving nothing; the next free name lies past it.
+    // the compiled ones moving nothing; none of its names is free.
     GLint base = 0;
     glGetIntegerv(GL_LIST_BASE, &base);
     ASSERT_GT(base, 0);
@@ -87,8 +87,11 @@ TEST(HudFont, EveryPrintableCharacterAdvancesAsFarAsInTheDesignedFont)
     }
     EXPECT_EQ(wrong.str(), "") << "codes whose lists do not move the origin as the font's "
                                   "characters do";
+    // GL hands out any free name, below the block too (Mesa 25 does), but
+    // never one of a block that is still reserved.
     const GLuint next = glGenLists(1);
-    EXPECT_GE(next, GLuint(base + design::fontBlock)) << "the block is smaller than designed";
+    EXPECT_TRUE(next < GLuint(base) || next >= GLuint(base + design::fontBlock))
+        << "list " << next << " handed out again: the block is smaller than designed";
     glDeleteLists(next, 1);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
