@@ -250,10 +250,13 @@ class Machine:
 
 
 def installing(test, done):
-    """The packages that install-deps says it installs."""
+    """The packages that install-deps names as those it installs, and how
+    many more it says they need."""
     said = [line for line in done.stdout.splitlines() if line.startswith("Installing: ")]
     test.assertEqual(len(said), 1, done.stdout)
-    return sorted(said[0].split()[1:])
+    match = re.fullmatch(r"Installing: ([^,]+?)(?:, and (\d+) packages? they need)?", said[0])
+    test.assertIsNotNone(match, said[0])
+    return sorted(match[1].split()), int(match[2] or 0)
 
 
 def without_sudo(work):
@@ -274,11 +277,14 @@ def check_installs(test, machine, done, expected):
     asked sudo for an apt-get that installs just that, while no other
     process held a lock."""
     test.assertEqual(done.returncode, 0, done.stdout + done.stderr)
-    test.assertEqual(installing(test, done), expected)
+    named, more = installing(test, done)
     update, install = machine.calls()
     test.assertIn("update", update["argv"])
     test.assertEqual((update["held"], install["held"]), ([], []))
     test.assertEqual(machine.simulate(install["argv"]), expected)
+    test.assertLessEqual(set(named), set(expected))
+    test.assertEqual(len(named) + more, len(expected), (named, more))
+    return named, more
 
 
 class AptDecides(unittest.TestCase):
@@ -319,6 +325,12 @@ class AptDecides(unittest.TestCase):
                     self.assertEqual(machine.calls(), [])
                 else:
                     check_installs(self, machine, done, expected)
+
+    def test_names_the_packages_of_the_relations_and_counts_what_they_need(self):
+        with tempfile.TemporaryDirectory() as work:
+            machine = Machine(work, "Source: x\nBuild-Depends: libqux | libquux\n")
+            self.assertEqual(check_installs(self, machine, machine.install_deps("package"),
+                                            ["libqux", "libqux-data"]), (["libqux"], 1))
 
     def test_reads_every_build_depends_field_of_the_source(self):
         source = textwrap.dedent("""\
