@@ -9,7 +9,7 @@ import tempfile
 import unittest
 
 import harness
-from design import EXIT_STATUS, PER_FRAME
+from design import EXIT_STATUS, PER_FRAME, START
 from harness import BUTTONS, KEYS, SPOTS, after, turned, typed
 
 # What oova must ignore: the upper case of a key it acts on, an arrow and a
@@ -116,7 +116,7 @@ class ControlsTest(unittest.TestCase):
         # The server repeats a held key after 660 ms, 25 times a second, so
         # a second's hold gives about ten steps; without the repeats the
         # toolkit passes on it would be one or two.
-        steps = main[-1]["position"]["x"] / move["by"]
+        steps = (main[-1]["position"]["x"] - START["Xpos"]) / move["by"]
         self.assertGreaterEqual(steps, 5)
         self.assertEqual(steps, int(steps))
         self.assertEqual(zoom[-1]["position"]["x"], main[-1]["position"]["x"])

@@ -8,6 +8,7 @@
 #include <GL/glut.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 #include "design.h"
@@ -39,7 +40,10 @@ bool acts(const design::Key &k)
 const design::Key &keyThat(bool (*chosen)(const design::Key &))
 {
     const design::Key *k = std::find_if(std::begin(design::keys), std::end(design::keys), chosen);
-    EXPECT_NE(k, std::end(design::keys)) << "the design has no such key";
+    if (k == std::end(design::keys)) {
+        ADD_FAILURE() << "the design has no such key";
+        std::abort();
+    }
     return *k;
 }
 

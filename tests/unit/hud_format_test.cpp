@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <random>
@@ -31,6 +32,10 @@ float zoomAfter(int sign, int n)
         std::begin(design::keys), std::end(design::keys), [sign](const design::Key &k) {
             return k.field && std::strcmp(k.field, "zoom") == 0 && k.by * sign > 0;
         });
+    if (key == std::end(design::keys)) {
+        ADD_FAILURE() << "the design has no key that zooms " << (sign > 0 ? "in" : "out");
+        std::abort();
+    }
     const SceneState before = scene;
     scene = designedStart();
     for (int i = 0; i < n; ++i)
