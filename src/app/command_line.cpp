@@ -5,11 +5,11 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 
 // One line of a two-column list in the usage. A row with no name goes on
 // with the row before it.
@@ -78,11 +78,15 @@ Request ownRequest(int argc, const char *const *argv)
     return Request::run;
 }
 
+// The rows in two columns, the second a blank past the longest name.
 template <std::size_t N>
-static void printRows(std::FILE *out, const UsageRow (&rows)[N], int width)
+static void printRows(std::FILE *out, const UsageRow (&rows)[N])
 {
+    std::size_t width = 0;
     for (const UsageRow &row : rows)
-        std::fprintf(out, "  %-*s %s\n", width, row.name, row.text);
+        width = std::max(width, std::strlen(row.name));
+    for (const UsageRow &row : rows)
+        std::fprintf(out, "  %-*s  %s\n", int(width), row.name, row.text);
 }
 
 void printHelp(std::FILE *out)
@@ -95,9 +99,9 @@ void printHelp(std::FILE *out)
                "The command line is freeglut's; arguments it does not know are ignored.\n"
                "Those that matter to oova:\n",
                out);
-    printRows(out, optionRows, 18);
+    printRows(out, optionRows);
     std::fputs("\nKeys and mouse buttons, in either window:\n", out);
-    printRows(out, keyRows, 13);
+    printRows(out, keyRows);
     std::fputs("Closing a window quits with exit status 0.\n", out);
 }
 
