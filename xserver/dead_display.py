@@ -18,7 +18,7 @@ def _answers(family, address):
         return probe.connect_ex(address) == 0
 
 
-def _has_server(number):
+def has_server(number):
     """Whether anything answers for the display: its socket file, the
     abstract socket that Linux servers open beside it, or TCP port 6000 + n
     on this machine's loopback addresses."""
@@ -52,7 +52,7 @@ def dead_display(first=900, last=999):
         if not _take(number):
             continue
         try:
-            if _has_server(number):
+            if has_server(number):
                 continue
             yield number
             return

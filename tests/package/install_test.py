@@ -27,7 +27,7 @@ from lintian_tolerated import TOLERATED
 
 SOURCE = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(SOURCE, "xserver"))
-from dead_display import dead_display  # noqa: E402
+from dead_display import LOCK, dead_display, has_server  # noqa: E402
 from xvfb_state import read_state  # noqa: E402
 DEB_DIR = os.environ.get("OOVA_DEB_DIR", "")
 
@@ -536,8 +536,7 @@ class MakeRun(unittest.TestCase):
         start, Xvfb ends at once and the next number is tried."""
         deadline = time.monotonic() + 30
         for number in range(900, 1000):
-            if (os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}")
-                    or not port_is_free(6000 + number)):
+            if os.path.exists(LOCK.format(number)) or has_server(number):
                 continue
             log = self.enterContext(tempfile.TemporaryFile())
             server = subprocess.Popen(["Xvfb", f":{number}", "-listen", "tcp", "-nolisten", "unix",
