@@ -25,11 +25,16 @@ def margin(side):
     return max(1, side // 16)
 
 
+def alpha_of(rows):
+    """The alpha of rows of RGBA bytes: alpha[y][x] for each pixel."""
+    return [row[PIXEL - 1::PIXEL] for row in rows]
+
+
 def read_png_alpha(path):
     """(width, height, alpha) of an icon's PNG file: alpha[y][x] for each
     pixel, top row first."""
     width, height, rows = read_png_rgba(path)
-    return width, height, [row[PIXEL - 1::PIXEL] for row in rows]
+    return width, height, alpha_of(rows)
 
 
 def check_icon(test, width, height, alpha):

@@ -5,7 +5,7 @@ the margin and stands out on light and dark panels alike."""
 import os
 import unittest
 
-from icons import HAND_MADE, PIXEL, check_hand_made_icon, check_icon, read_png_rgba
+from icons import HAND_MADE, alpha_of, check_hand_made_icon, check_icon, read_png_rgba
 
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
 
@@ -18,7 +18,7 @@ class HandMadeIcons(unittest.TestCase):
                 width, height, rows = read_png_rgba(
                     os.path.join(DATA, f"icons/hicolor/{size}x{size}/apps/oova.png"))
                 self.assertEqual((width, height), (size, size))
-                check_icon(self, width, height, [row[PIXEL - 1::PIXEL] for row in rows])
+                check_icon(self, width, height, alpha_of(rows))
                 check_hand_made_icon(self, width, rows)
 
 
