@@ -53,12 +53,17 @@ SPOTS = {MAIN_TITLE: MAIN_SPOT, ZOOM_TITLE: ZOOM_SPOT}
 _own_state = None
 
 
+def without_display():
+    """This process's environment with no X or Wayland display named."""
+    return {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+
+
 def test_environment():
     """The environment for programs that must use the private X server."""
     state = _own_state or os.environ.get("OOVA_XSERVER_STATE")
     if not state or not os.path.exists(state):
         raise RuntimeError("no private X server: OOVA_XSERVER_STATE is unset or missing")
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    env = without_display()
     try:
         env["DISPLAY"], _ = read_state(state)
     except KeyError:

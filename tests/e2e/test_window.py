@@ -4,7 +4,6 @@ titles, sizes and places, the buffers of their visuals, the process and
 machine they belong to, closing, and its silence on stdout and stderr; and
 what it says, without windows, to --help, --version and a display it cannot
 open."""
-import os
 import socket
 import subprocess
 import unittest
@@ -66,9 +65,8 @@ class WindowTest(unittest.TestCase):
 class CommandLineTest(unittest.TestCase):
 
     def oova(self, *args):
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        done = subprocess.run([harness.OOVA, *args], env=env, capture_output=True, text=True,
-                              timeout=20)
+        done = subprocess.run([harness.OOVA, *args], env=harness.without_display(),
+                              capture_output=True, text=True, timeout=20)
         return done.returncode, done.stdout, done.stderr
 
     def test_help_and_version_answer_without_a_display(self):
