@@ -463,17 +463,23 @@ KEYS = {key["key"]: key for key in design.KEYS}
 BUTTONS = {button["button"]: button for button in design.BUTTONS}
 
 
+def keysym(key):
+    """The X keysym, as xdotool takes it, of one of the design's keys, by its
+    character code: a Latin-1 character is its own keysym, a control
+    character such as Escape the one 0xff00 above it."""
+    code = key["code"]
+    latin1 = 0x20 <= code < 0x7f or 0xa0 <= code <= 0xff
+    return hex(code if latin1 else 0xff00 | code)
+
+
 def typed(*controls):
     """xdotool's actions that press the design's keys and buttons in turn: a
-    key by the X keysym of its character code (a Latin-1 character is its own
-    keysym, a control character such as Escape the one 0xff00 above it), a
-    button by X's number for it, which freeglut counts down by one to GLUT's."""
+    key by its keysym(), a button by X's number for it, which freeglut counts
+    down by one to GLUT's."""
     actions = []
     for control in controls:
         if "key" in control:
-            code = control["code"]
-            latin1 = 0x20 <= code < 0x7f or 0xa0 <= code <= 0xff
-            actions += ["key", hex(code if latin1 else 0xff00 | code)]
+            actions += ["key", keysym(control)]
         else:
             actions += ["click", str(control["code"] + 1)]
     return actions

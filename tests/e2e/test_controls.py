@@ -110,7 +110,7 @@ class ControlsTest(unittest.TestCase):
 
     def test_a_held_move_key_repeats_and_sets_a_frozen_word_turning(self):
         move = KEYS["d"]
-        keysym = typed(move)[1]
+        keysym = harness.keysym(move)
         main, zoom = self.run_traced(harness.MAIN_TITLE, *typed(BUTTONS["left"]),
                                      "keydown", keysym, "sleep", "1", "keyup", keysym)
         # The server repeats a held key after 660 ms, 25 times a second, so
