@@ -510,6 +510,12 @@ def after(controls, state=design.START):
     return state
 
 
+def states(controls):
+    """The scene state at the start and after each of controls, pressed in
+    turn."""
+    return [after(controls[:n]) for n in range(len(controls) + 1)]
+
+
 def turned(before, later):
     """How far an animation angle went from one frame to a later one, less
     than a whole turn: oova keeps its angles within one."""

@@ -14,7 +14,7 @@ import unittest
 
 import harness
 from design import EXIT_STATUS, PER_FRAME, WM_CLASS
-from harness import BUTTONS, KEYS, MAIN, MAIN_SPOT, SPOTS, ZOOM, after, turned, typed
+from harness import BUTTONS, KEYS, MAIN, MAIN_SPOT, SPOTS, ZOOM, turned, typed
 from window_manager import start_openbox, stop_openbox
 
 # Where both windows are clicked, the zoom window is moved beside the main
@@ -241,9 +241,8 @@ class DesktopTest(unittest.TestCase):
                          [])
 
         # From the start, the state after each click and key.
-        expected = []
-        for state in (after(FOCUS_CONTROLS[:n]) for n in range(len(FOCUS_CONTROLS) + 1)):
-            expected.append(((state["zoom"], state["Xpos"], state["Ypos"]), not state["wordFrozen"]))
+        expected = [((state["zoom"], state["Xpos"], state["Ypos"]), not state["wordFrozen"])
+                    for state in harness.states(FOCUS_CONTROLS)]
         steps = []
         for state, angle in main_frame_states(trace, tmp, main):
             if not steps or steps[-1][0] != state:

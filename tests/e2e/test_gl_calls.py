@@ -23,7 +23,7 @@ import unittest
 import harness
 from design import (CLEAR_COLOUR, EXIT_STATUS, GLYPHS, HUD, HUD_START_LINES, LETTERS, LIGHT,
                     ORTHO, PER_FRAME, START, TEAPOT)
-from harness import BUTTONS, KEYS, after, typed
+from harness import BUTTONS, KEYS, typed
 
 LIBRARY_CALLS = os.environ.get("OOVA_LIBRARY_CALLS", "oova_library_calls")
 
@@ -347,7 +347,7 @@ def distinct(values):
 # to exactly where f took it from (1.1f - 0.1 rounds to 1.0f), so the views
 # show each step. The state at the start and after each of them.
 CONTROLS = [KEYS["d"], KEYS["f"], KEYS["r"], BUTTONS["left"], BUTTONS["left"]]
-STATES = [after(CONTROLS[:n]) for n in range(len(CONTROLS) + 1)]
+STATES = harness.states(CONTROLS)
 
 
 class AfterInputTest(unittest.TestCase):
