@@ -9,6 +9,7 @@ The build is configured afresh in a scratch folder, with a Debian build
 root's PATH, and each of its sources is run through the preprocessor for its
 dependencies alone; the packages come from dpkg and apt themselves."""
 import concurrent.futures
+import functools
 import json
 import os
 import re
@@ -60,6 +61,8 @@ def cache(tree):
     return entries
 
 
+# Many link lines name the same libraries: the compiler is asked once each.
+@functools.cache
 def linked_file(compiler, name):
     """The file that the linker takes for -lNAME: the shared library, or the
     static one where there is none; as -lNAME where the compiler finds
@@ -71,10 +74,9 @@ def linked_file(compiler, name):
     return f"-l{name}"
 
 
-def libraries(tree):
+def libraries(tree, compiler):
     """Every library on the tree's link lines: by path, or as -lNAME where
     the compiler says which file it takes."""
-    compiler = cache(tree)["CMAKE_CXX_COMPILER"][1]
     found = set()
     for folder, _, files in os.walk(tree):
         if "link.txt" not in files:
@@ -90,11 +92,11 @@ def libraries(tree):
     return found
 
 
-def found_by_cmake(tree):
-    """The programs and files that CMake found and cached: every file path
-    but the libraries, which count where they are linked, and the
-    interpreter that FindPython records."""
-    return {value for name, (kind, value) in cache(tree).items()
+def found_by_cmake(entries):
+    """The programs and files that CMake found and cached (entries, as
+    cache() reads them): every file path but the libraries, which count
+    where they are linked, and the interpreter that FindPython records."""
+    return {value for name, (kind, value) in entries.items()
             if (kind == "FILEPATH" or name.endswith("_EXECUTABLE")) and os.path.isfile(value)
             and not LIBRARY.search(value)}
 
@@ -167,7 +169,9 @@ class BuildDepends(unittest.TestCase):
             tree = os.path.join(work, "tree")
             run(["cmake", "-S", SOURCE, "-B", tree, "-DOOVA_TESTS=ON",
                  "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"], env=dict(os.environ, PATH=BUILD_PATH))
-            used = headers(tree) | libraries(tree) | found_by_cmake(tree)
+            entries = cache(tree)
+            used = (headers(tree) | libraries(tree, entries["CMAKE_CXX_COMPILER"][1])
+                    | found_by_cmake(entries))
             used.add(run(["which", "cmake"], env=dict(os.environ, PATH=BUILD_PATH)).strip())
             # What the build makes or brings itself has no package.
             system = {os.path.normpath(p) for p in used
