@@ -238,6 +238,15 @@ struct Glyph {
 constexpr Glyph glyphs[] = {
 @glyph_list@};
 
+// The glyph that draws letter, or nullptr for none.
+constexpr const Glyph *glyphOf(char letter)
+{
+    for (const Glyph &g : glyphs)
+        if (g.letter == letter)
+            return &g;
+    return nullptr;
+}
+
 // Every key that acts: the scene field it changes (nullptr for none) and by
 // how much; whether an axis component above 1.0 wraps to wrap instead;
 // whether it releases or toggles the word's freeze; the exit status it ends

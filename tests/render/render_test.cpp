@@ -201,9 +201,7 @@ struct Place {
 
 std::vector<Place> teapotsOf(const design::Letter &letter)
 {
-    const design::Glyph &g =
-        *std::find_if(std::begin(design::glyphs), std::end(design::glyphs),
-                      [&](const design::Glyph &glyph) { return glyph.letter == letter.glyph; });
+    const design::Glyph &g = *design::glyphOf(letter.glyph);
     std::vector<Place> places;
     for (const design::Offset *at = g.offsets; at != g.offsets + g.count; ++at)
         places.push_back({letter.origin[0] + at->dx, letter.origin[1] + at->dy});

@@ -28,15 +28,9 @@ struct Glyph {
     std::vector<Offset> teapots;
 };
 
-const design::Glyph &designed(char letter)
-{
-    return *std::find_if(std::begin(design::glyphs), std::end(design::glyphs),
-                         [letter](const design::Glyph &g) { return g.letter == letter; });
-}
-
 Glyph glyph(char letter)
 {
-    const design::Glyph &g = designed(letter);
+    const design::Glyph &g = *design::glyphOf(letter);
     return {std::string(1, letter), {g.offsets, g.offsets + g.count}};
 }
 
@@ -342,7 +336,7 @@ std::vector<Expected> designedTeapots()
     std::vector<Expected> teapots;
     for (std::size_t l = 0; l < std::size(design::letters); ++l) {
         const design::Letter &letter = design::letters[l];
-        const design::Glyph &g = designed(letter.glyph);
+        const design::Glyph &g = *design::glyphOf(letter.glyph);
         for (const Offset *at = g.offsets; at != g.offsets + g.count; ++at)
             teapots.push_back({l, letter.origin[0] + at->dx, letter.origin[1] + at->dy,
                                letter.ambient, letter.diffuse});
