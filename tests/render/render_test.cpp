@@ -452,15 +452,29 @@ using MainView = Render;
 using Hud = Render;
 using ZoomView = Render;
 
+// The designed orthographic volume and camera, each in place of the current
+// matrix of its stack.
+void loadDesignedProjection()
+{
+    glLoadIdentity();
+    glOrtho(design::ortho[0], design::ortho[1], design::ortho[2], design::ortho[3],
+            design::ortho[4], design::ortho[5]);
+}
+
+void loadDesignedCamera()
+{
+    glLoadIdentity();
+    gluLookAt(design::eye[0], design::eye[1], design::eye[2], design::centre[0],
+              design::centre[1], design::centre[2], design::up[0], design::up[1], design::up[2]);
+}
+
 // A lone teapot of the designed size at (x, y), placed without the camera as
 // the main view places the word, drawn in the main window at its designed
 // size: what the installed toolkit draws for one.
 Image loneTeapot(float x, float y)
 {
     glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(design::ortho[0], design::ortho[1], design::ortho[2], design::ortho[3],
-            design::ortho[4], design::ortho[5]);
+    loadDesignedProjection();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -499,14 +513,10 @@ Box hudLineBox(int line, int width, int height)
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
-    glLoadIdentity();
-    glOrtho(design::ortho[0], design::ortho[1], design::ortho[2], design::ortho[3],
-            design::ortho[4], design::ortho[5]);
+    loadDesignedProjection();
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    glLoadIdentity();
-    gluLookAt(design::eye[0], design::eye[1], design::eye[2], design::centre[0],
-              design::centre[1], design::centre[2], design::up[0], design::up[1], design::up[2]);
+    loadDesignedCamera();
     glTranslatef(design::hudPlacements[line][0], design::hudPlacements[line][1],
                  design::hudPlacements[line][2]);
     glScalef(design::hudScale[0], design::hudScale[1], design::hudScale[2]);
@@ -747,18 +757,14 @@ TEST_F(MainView, LeavesTheOrthographicVolumeAndTheCameraCurrent)
     double expected[16];
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
-    glLoadIdentity();
-    glOrtho(design::ortho[0], design::ortho[1], design::ortho[2], design::ortho[3],
-            design::ortho[4], design::ortho[5]);
+    loadDesignedProjection();
     glGetDoublev(GL_PROJECTION_MATRIX, expected);
     glPopMatrix();
     for (int i = 0; i < 16; ++i)
         EXPECT_NEAR(projection[i], expected[i], 1e-6) << "projection element " << i;
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    glLoadIdentity();
-    gluLookAt(design::eye[0], design::eye[1], design::eye[2], design::centre[0],
-              design::centre[1], design::centre[2], design::up[0], design::up[1], design::up[2]);
+    loadDesignedCamera();
     glGetDoublev(GL_MODELVIEW_MATRIX, expected);
     glPopMatrix();
     for (int i = 0; i < 16; ++i)
