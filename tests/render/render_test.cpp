@@ -527,7 +527,6 @@ Box hudLineBox(int line, int width, int height)
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     const GLint values = glRenderMode(GL_RENDER);
-    glViewport(0, 0, width, height);
 
     double left = 1e9, bottom = 1e9, right = -1e9, top = -1e9;
     const auto vertex = [&](GLint at) {
@@ -612,6 +611,9 @@ TEST_F(MainView, EachTeapotShowsItsLettersColourWhereItStands)
     standStill();
     const Image image = mainPass();
     const Reach reach = teapotReach();
+    // A pixel's width and height in view units.
+    const double px = (viewRight - viewLeft) / image.width,
+                 py = (viewTop - viewBottom) / image.height;
     for (std::size_t l = 0; l < std::size(design::letters); ++l) {
         const std::vector<Place> places = teapotsOf(design::letters[l]);
         long astray = 0;
@@ -620,8 +622,6 @@ TEST_F(MainView, EachTeapotShowsItsLettersColourWhereItStands)
                 if (image.tone(x, y) != int(l))
                     continue;
                 const double vx = viewX(image, x + 0.5), vy = viewY(image, y + 0.5);
-                const double px = (viewRight - viewLeft) / image.width,
-                             py = (viewTop - viewBottom) / image.height;
                 astray += std::none_of(places.begin(), places.end(), [&](const Place &p) {
                     return std::fabs(vx - p.x) <= reach.across + px &&
                            std::fabs(vy - p.y) <= reach.up + py;
@@ -698,10 +698,10 @@ TEST_F(MainView, TeapotsAreLitByLightZeroInTheirLettersMaterial)
             for (int x = letter.left; x < letter.right; ++x) {
                 const int tone = image.tone(x, y);
                 const Pixel p = image.at(x, y);
-                const double d = distance({double(p.r), double(p.g), double(p.b)}, lit[l]);
                 highlights += tone == White || tone == Highlight;
                 if (tone != int(l) || std::max({p.r, p.g, p.b}) >= 255 / 2)
                     continue;
+                const double d = distance({double(p.r), double(p.g), double(p.b)}, lit[l]);
                 ++(d <= tolerance ? inPlace : offPlace);
             }
         }
@@ -780,10 +780,11 @@ TEST_F(MainView, WideWindowStretchesTheWordToFillIt)
     const Image normal = mainPass();
     standStill();
     const Image wide = mainPass(2 * design::mainWindow.width, design::mainWindow.height / 2);
+    const Box normalRows = wordRows(normal), wideRows = wordRows(wide);
     for (std::size_t l = 0; l < std::size(design::letters); ++l) {
         SCOPED_TRACE(::testing::Message() << "letter " << l + 1);
-        expectSameShare(footprint(normal, int(l), wordRows(normal)), normal,
-                        footprint(wide, int(l), wordRows(wide)), wide);
+        expectSameShare(footprint(normal, int(l), normalRows), normal,
+                        footprint(wide, int(l), wideRows), wide);
     }
 }
 
@@ -819,9 +820,10 @@ TEST_F(ZoomView, ZoomOneShowsTheWordAsTheMainViewDoes)
     const Image main = mainPass();
     standStill();
     const Image zoom = zoomPass();
+    const Box mainRows = wordRows(main);
     for (std::size_t l = 0; l < std::size(design::letters); ++l) {
         SCOPED_TRACE(::testing::Message() << "letter " << l + 1);
-        expectSameShare(footprint(main, int(l), wordRows(main)), main,
+        expectSameShare(footprint(main, int(l), mainRows), main,
                         footprint(zoom, int(l)), zoom);
     }
     // Nothing follows the word: no status lines here.
