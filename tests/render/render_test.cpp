@@ -558,13 +558,17 @@ Box hudLineBox(int line, int width, int height)
             int(std::ceil(top)) + 1};
 }
 
-// The box that holds both HUD lines, a pixel wider all round for the
+// The box that holds both HUD lines' boxes, a pixel wider all round for the
 // rasterised strokes.
-Box hudBand(int width, int height)
+Box bandAround(const Box &upper, const Box &lower)
 {
-    const Box upper = hudLineBox(0, width, height), lower = hudLineBox(1, width, height);
     return {std::min(upper.left, lower.left) - 1, std::min(upper.bottom, lower.bottom) - 1,
             std::max(upper.right, lower.right) + 1, std::max(upper.top, lower.top) + 1};
+}
+
+Box hudBand(int width, int height)
+{
+    return bandAround(hudLineBox(0, width, height), hudLineBox(1, width, height));
 }
 
 // Rows of the main view that hold the word, above the status lines.
@@ -794,12 +798,14 @@ TEST_F(MainView, WideWindowStretchesTheWordToFillIt)
 TEST_F(Hud, BottomLeftBandHoldsWhiteTextOnBackground)
 {
     const Image image = mainPass();
-    const Box band = hudBand(image.width, image.height);
+    const Box lines[std::size(design::hudStartLines)] = {
+        hudLineBox(0, image.width, image.height), hudLineBox(1, image.width, image.height)};
+    const Box band = bandAround(lines[0], lines[1]);
     const Footprint text = footprint(image, White, band);
     EXPECT_EQ(text.count + footprint(image, Background, band).count, pixelsIn(band));
-    for (int line = 0; line < int(std::size(design::hudStartLines)); ++line) {
+    for (int line = 0; line < int(std::size(lines)); ++line) {
         SCOPED_TRACE(::testing::Message() << "line " << line + 1);
-        EXPECT_GE(footprint(image, White, hudLineBox(line, image.width, image.height)).count, 400);
+        EXPECT_GE(footprint(image, White, lines[line]).count, 400);
     }
     // The strokes fill the band to its edges.
     EXPECT_NEAR(text.left, band.left + 1, 1);
