@@ -151,14 +151,16 @@ std::string straysOf(const Glyph &g, char letter)
 // makes another shape; these see it.
 ::testing::AssertionResult hasTheShapeOf(const Glyph &g, char letter)
 {
-    if (openingsOf(g) != openings(letter))
-        return ::testing::AssertionFailure() << g.name << " opens at \"" << openingsOf(g)
+    const std::string opens = openingsOf(g), capitalOpens = openings(letter);
+    if (opens != capitalOpens)
+        return ::testing::AssertionFailure() << g.name << " opens at \"" << opens
                                              << "\", the capital " << letter << " at \""
-                                             << openings(letter) << "\"";
-    if (countersOf(g) != counters(letter))
-        return ::testing::AssertionFailure() << g.name << " closes " << countersOf(g)
+                                             << capitalOpens << "\"";
+    const std::size_t closes = countersOf(g), capitalCloses = counters(letter);
+    if (closes != capitalCloses)
+        return ::testing::AssertionFailure() << g.name << " closes " << closes
                                              << " counters, the capital " << letter << " "
-                                             << counters(letter);
+                                             << capitalCloses;
     const std::string astray = straysOf(g, letter);
     if (!astray.empty())
         return ::testing::AssertionFailure()
