@@ -121,11 +121,12 @@ foreach(i IN LISTS indices)
   string(JSON code GET "${design}" keys ${i} code)
   design_optional(field nullptr keys ${i} field)
   if(NOT field STREQUAL "nullptr")
-    set(field "\"${field}\"")
+    design_string(field keys ${i} field)
   endif()
   design_optional(by 0 keys ${i} by)
-  string(JSON wrap ERROR_VARIABLE no_wrap GET "${design}" keys ${i} wrap)
-  if(no_wrap)
+  # No JSON number reads as none, so it marks a key without a wrap.
+  design_optional(wrap none keys ${i} wrap)
+  if(wrap STREQUAL "none")
     set(wraps false)
     set(wrap 0)
   else()
@@ -237,6 +238,15 @@ struct Glyph {
 };
 constexpr Glyph glyphs[] = {
 @glyph_list@};
+
+// The glyph that draws letter, or nullptr for none.
+constexpr const Glyph *glyphOf(char letter)
+{
+    for (const Glyph &g : glyphs)
+        if (g.letter == letter)
+            return &g;
+    return nullptr;
+}
 
 // Every key that acts: the scene field it changes (nullptr for none) and by
 // how much; whether an axis component above 1.0 wraps to wrap instead;

@@ -17,30 +17,28 @@
 
 namespace {
 
-// Where drawing text leaves the origin, from an identity modelview.
+// Where the origin ends up.
 struct Move {
     double x, y;
 };
 
-Move origin(const char *text)
+// Where a drawing step (drawing text, calling a list) leaves the origin,
+// from an identity modelview.
+template <class Step>
+Move originAfter(Step step)
 {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    strokeText(text);
+    step();
     double m[16];
     glGetDoublev(GL_MODELVIEW_MATRIX, m);
     return {m[12], m[13]};
 }
 
-// Where calling one list leaves the origin, from an identity modelview.
-Move listMove(GLuint list)
+// Where drawing text leaves the origin.
+Move origin(const char *text)
 {
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glCallList(list);
-    double m[16];
-    glGetDoublev(GL_MODELVIEW_MATRIX, m);
-    return {m[12], m[13]};
+    return originAfter([text] { strokeText(text); });
 }
 
 TEST(HudFont, EveryPrintableCharacterAdvancesAsFarAsInTheDesignedFont)
@@ -80,7 +78,7 @@ TEST(HudFont, EveryPrintableCharacterAdvancesAsFarAsInTheDesignedFont)
     for (int code = 0; code < design::fontBlock; ++code) {
         const GLuint list = GLuint(base + code);
         const double advance = code < design::fontCompiled ? glutStrokeWidthf(font, code) : 0.0;
-        const Move m = listMove(list);
+        const Move m = originAfter([list] { glCallList(list); });
         if (!glIsList(list) || std::fabs(m.x - advance) > 1e-4 || m.y != 0.0)
             wrong << " " << code << " (" << (glIsList(list) ? "" : "no list, ") << m.x << ", "
                   << m.y << ")";

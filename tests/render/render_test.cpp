@@ -201,9 +201,7 @@ struct Place {
 
 std::vector<Place> teapotsOf(const design::Letter &letter)
 {
-    const design::Glyph &g =
-        *std::find_if(std::begin(design::glyphs), std::end(design::glyphs),
-                      [&](const design::Glyph &glyph) { return glyph.letter == letter.glyph; });
+    const design::Glyph &g = *design::glyphOf(letter.glyph);
     std::vector<Place> places;
     for (const design::Offset *at = g.offsets; at != g.offsets + g.count; ++at)
         places.push_back({letter.origin[0] + at->dx, letter.origin[1] + at->dy});
@@ -454,15 +452,29 @@ using MainView = Render;
 using Hud = Render;
 using ZoomView = Render;
 
+// The designed orthographic volume and camera, each in place of the current
+// matrix of its stack.
+void loadDesignedProjection()
+{
+    glLoadIdentity();
+    glOrtho(design::ortho[0], design::ortho[1], design::ortho[2], design::ortho[3],
+            design::ortho[4], design::ortho[5]);
+}
+
+void loadDesignedCamera()
+{
+    glLoadIdentity();
+    gluLookAt(design::eye[0], design::eye[1], design::eye[2], design::centre[0],
+              design::centre[1], design::centre[2], design::up[0], design::up[1], design::up[2]);
+}
+
 // A lone teapot of the designed size at (x, y), placed without the camera as
 // the main view places the word, drawn in the main window at its designed
 // size: what the installed toolkit draws for one.
 Image loneTeapot(float x, float y)
 {
     glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(design::ortho[0], design::ortho[1], design::ortho[2], design::ortho[3],
-            design::ortho[4], design::ortho[5]);
+    loadDesignedProjection();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -501,14 +513,10 @@ Box hudLineBox(int line, int width, int height)
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
-    glLoadIdentity();
-    glOrtho(design::ortho[0], design::ortho[1], design::ortho[2], design::ortho[3],
-            design::ortho[4], design::ortho[5]);
+    loadDesignedProjection();
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    glLoadIdentity();
-    gluLookAt(design::eye[0], design::eye[1], design::eye[2], design::centre[0],
-              design::centre[1], design::centre[2], design::up[0], design::up[1], design::up[2]);
+    loadDesignedCamera();
     glTranslatef(design::hudPlacements[line][0], design::hudPlacements[line][1],
                  design::hudPlacements[line][2]);
     glScalef(design::hudScale[0], design::hudScale[1], design::hudScale[2]);
@@ -519,7 +527,6 @@ Box hudLineBox(int line, int width, int height)
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     const GLint values = glRenderMode(GL_RENDER);
-    glViewport(0, 0, width, height);
 
     double left = 1e9, bottom = 1e9, right = -1e9, top = -1e9;
     const auto vertex = [&](GLint at) {
@@ -551,13 +558,17 @@ Box hudLineBox(int line, int width, int height)
             int(std::ceil(top)) + 1};
 }
 
-// The box that holds both HUD lines, a pixel wider all round for the
+// The box that holds both HUD lines' boxes, a pixel wider all round for the
 // rasterised strokes.
-Box hudBand(int width, int height)
+Box bandAround(const Box &upper, const Box &lower)
 {
-    const Box upper = hudLineBox(0, width, height), lower = hudLineBox(1, width, height);
     return {std::min(upper.left, lower.left) - 1, std::min(upper.bottom, lower.bottom) - 1,
             std::max(upper.right, lower.right) + 1, std::max(upper.top, lower.top) + 1};
+}
+
+Box hudBand(int width, int height)
+{
+    return bandAround(hudLineBox(0, width, height), hudLineBox(1, width, height));
 }
 
 // Rows of the main view that hold the word, above the status lines.
@@ -604,6 +615,9 @@ TEST_F(MainView, EachTeapotShowsItsLettersColourWhereItStands)
     standStill();
     const Image image = mainPass();
     const Reach reach = teapotReach();
+    // A pixel's width and height in view units.
+    const double px = (viewRight - viewLeft) / image.width,
+                 py = (viewTop - viewBottom) / image.height;
     for (std::size_t l = 0; l < std::size(design::letters); ++l) {
         const std::vector<Place> places = teapotsOf(design::letters[l]);
         long astray = 0;
@@ -612,8 +626,6 @@ TEST_F(MainView, EachTeapotShowsItsLettersColourWhereItStands)
                 if (image.tone(x, y) != int(l))
                     continue;
                 const double vx = viewX(image, x + 0.5), vy = viewY(image, y + 0.5);
-                const double px = (viewRight - viewLeft) / image.width,
-                             py = (viewTop - viewBottom) / image.height;
                 astray += std::none_of(places.begin(), places.end(), [&](const Place &p) {
                     return std::fabs(vx - p.x) <= reach.across + px &&
                            std::fabs(vy - p.y) <= reach.up + py;
@@ -690,10 +702,10 @@ TEST_F(MainView, TeapotsAreLitByLightZeroInTheirLettersMaterial)
             for (int x = letter.left; x < letter.right; ++x) {
                 const int tone = image.tone(x, y);
                 const Pixel p = image.at(x, y);
-                const double d = distance({double(p.r), double(p.g), double(p.b)}, lit[l]);
                 highlights += tone == White || tone == Highlight;
                 if (tone != int(l) || std::max({p.r, p.g, p.b}) >= 255 / 2)
                     continue;
+                const double d = distance({double(p.r), double(p.g), double(p.b)}, lit[l]);
                 ++(d <= tolerance ? inPlace : offPlace);
             }
         }
@@ -749,18 +761,14 @@ TEST_F(MainView, LeavesTheOrthographicVolumeAndTheCameraCurrent)
     double expected[16];
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
-    glLoadIdentity();
-    glOrtho(design::ortho[0], design::ortho[1], design::ortho[2], design::ortho[3],
-            design::ortho[4], design::ortho[5]);
+    loadDesignedProjection();
     glGetDoublev(GL_PROJECTION_MATRIX, expected);
     glPopMatrix();
     for (int i = 0; i < 16; ++i)
         EXPECT_NEAR(projection[i], expected[i], 1e-6) << "projection element " << i;
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    glLoadIdentity();
-    gluLookAt(design::eye[0], design::eye[1], design::eye[2], design::centre[0],
-              design::centre[1], design::centre[2], design::up[0], design::up[1], design::up[2]);
+    loadDesignedCamera();
     glGetDoublev(GL_MODELVIEW_MATRIX, expected);
     glPopMatrix();
     for (int i = 0; i < 16; ++i)
@@ -776,10 +784,11 @@ TEST_F(MainView, WideWindowStretchesTheWordToFillIt)
     const Image normal = mainPass();
     standStill();
     const Image wide = mainPass(2 * design::mainWindow.width, design::mainWindow.height / 2);
+    const Box normalRows = wordRows(normal), wideRows = wordRows(wide);
     for (std::size_t l = 0; l < std::size(design::letters); ++l) {
         SCOPED_TRACE(::testing::Message() << "letter " << l + 1);
-        expectSameShare(footprint(normal, int(l), wordRows(normal)), normal,
-                        footprint(wide, int(l), wordRows(wide)), wide);
+        expectSameShare(footprint(normal, int(l), normalRows), normal,
+                        footprint(wide, int(l), wideRows), wide);
     }
 }
 
@@ -789,12 +798,14 @@ TEST_F(MainView, WideWindowStretchesTheWordToFillIt)
 TEST_F(Hud, BottomLeftBandHoldsWhiteTextOnBackground)
 {
     const Image image = mainPass();
-    const Box band = hudBand(image.width, image.height);
+    const Box lines[std::size(design::hudStartLines)] = {
+        hudLineBox(0, image.width, image.height), hudLineBox(1, image.width, image.height)};
+    const Box band = bandAround(lines[0], lines[1]);
     const Footprint text = footprint(image, White, band);
     EXPECT_EQ(text.count + footprint(image, Background, band).count, pixelsIn(band));
-    for (int line = 0; line < int(std::size(design::hudStartLines)); ++line) {
+    for (int line = 0; line < int(std::size(lines)); ++line) {
         SCOPED_TRACE(::testing::Message() << "line " << line + 1);
-        EXPECT_GE(footprint(image, White, hudLineBox(line, image.width, image.height)).count, 400);
+        EXPECT_GE(footprint(image, White, lines[line]).count, 400);
     }
     // The strokes fill the band to its edges.
     EXPECT_NEAR(text.left, band.left + 1, 1);
@@ -815,9 +826,10 @@ TEST_F(ZoomView, ZoomOneShowsTheWordAsTheMainViewDoes)
     const Image main = mainPass();
     standStill();
     const Image zoom = zoomPass();
+    const Box mainRows = wordRows(main);
     for (std::size_t l = 0; l < std::size(design::letters); ++l) {
         SCOPED_TRACE(::testing::Message() << "letter " << l + 1);
-        expectSameShare(footprint(main, int(l), wordRows(main)), main,
+        expectSameShare(footprint(main, int(l), mainRows), main,
                         footprint(zoom, int(l)), zoom);
     }
     // Nothing follows the word: no status lines here.

@@ -3,8 +3,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "design.h"
 #include "scene/scene.h"
@@ -53,4 +58,25 @@ inline SceneState designedStart()
             s.wordFrozen = int(v.value);
     }
     return s;
+}
+
+// Every field, so a handler that touches anything it should not is caught.
+inline void expectSameState(const SceneState &actual, const SceneState &expected)
+{
+    for (const SceneField &f : sceneFields)
+        EXPECT_EQ(actual.*f.field, expected.*f.field) << f.name;
+    EXPECT_EQ(actual.wordFrozen, expected.wordFrozen) << "wordFrozen";
+}
+
+// The first designed key that chosen picks; a design without one ends the
+// test, since every caller goes on to press it. what names the key sought.
+template <class Chosen>
+const design::Key &keyThat(Chosen chosen, const std::string &what = "such key")
+{
+    const design::Key *k = std::find_if(std::begin(design::keys), std::end(design::keys), chosen);
+    if (k == std::end(design::keys)) {
+        ADD_FAILURE() << "the design has no " << what;
+        std::abort();
+    }
+    return *k;
 }

@@ -8,7 +8,6 @@
 #include <GL/glut.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <iterator>
 
 #include "design.h"
@@ -17,14 +16,6 @@
 #include "scene_fields.h"
 
 namespace {
-
-// Every field, so a handler that touches anything it should not is caught.
-void expectSameState(const SceneState &actual, const SceneState &expected)
-{
-    for (const SceneField &f : sceneFields)
-        EXPECT_EQ(actual.*f.field, expected.*f.field) << f.name;
-    EXPECT_EQ(actual.wordFrozen, expected.wordFrozen) << "wordFrozen";
-}
 
 void press(unsigned char code, int times = 1)
 {
@@ -35,16 +26,6 @@ void press(unsigned char code, int times = 1)
 bool acts(const design::Key &k)
 {
     return k.exit < 0;
-}
-
-const design::Key &keyThat(bool (*chosen)(const design::Key &))
-{
-    const design::Key *k = std::find_if(std::begin(design::keys), std::end(design::keys), chosen);
-    if (k == std::end(design::keys)) {
-        ADD_FAILURE() << "the design has no such key";
-        std::abort();
-    }
-    return *k;
 }
 
 // What one press of a designed key does to a state: a step formed in double

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <random>
@@ -28,18 +27,15 @@ namespace {
 // program's scene is left as it was.
 float zoomAfter(int sign, int n)
 {
-    const design::Key *key = std::find_if(
-        std::begin(design::keys), std::end(design::keys), [sign](const design::Key &k) {
+    const design::Key &key = keyThat(
+        [sign](const design::Key &k) {
             return k.field && std::strcmp(k.field, "zoom") == 0 && k.by * sign > 0;
-        });
-    if (key == std::end(design::keys)) {
-        ADD_FAILURE() << "the design has no key that zooms " << (sign > 0 ? "in" : "out");
-        std::abort();
-    }
+        },
+        std::string("key that zooms ") + (sign > 0 ? "in" : "out"));
     const SceneState before = scene;
     scene = designedStart();
     for (int i = 0; i < n; ++i)
-        keyboard(key->code, 0, 0);
+        keyboard(key.code, 0, 0);
     const float zoom = scene.zoom;
     scene = before;
     return zoom;

@@ -17,10 +17,8 @@ protected:
 // The record as the program initialises its scene before main runs.
 TEST(SceneStart, StartsAsDesigned)
 {
-    const SceneState fresh, expected = designedStart();
-    for (const SceneField &f : sceneFields)
-        EXPECT_EQ(fresh.*f.field, expected.*f.field) << f.name;
-    EXPECT_EQ(fresh.wordFrozen, expected.wordFrozen) << "wordFrozen";
+    const SceneState fresh;
+    expectSameState(fresh, designedStart());
     // The views' orthographic volume spans viewSize across.
     EXPECT_EQ(viewSize, design::ortho[1] - design::ortho[0]);
     EXPECT_EQ(viewSize, design::ortho[3] - design::ortho[2]);

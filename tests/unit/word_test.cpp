@@ -28,15 +28,9 @@ struct Glyph {
     std::vector<Offset> teapots;
 };
 
-const design::Glyph &designed(char letter)
-{
-    return *std::find_if(std::begin(design::glyphs), std::end(design::glyphs),
-                         [letter](const design::Glyph &g) { return g.letter == letter; });
-}
-
 Glyph glyph(char letter)
 {
-    const design::Glyph &g = designed(letter);
+    const design::Glyph &g = *design::glyphOf(letter);
     return {std::string(1, letter), {g.offsets, g.offsets + g.count}};
 }
 
@@ -157,14 +151,16 @@ std::string straysOf(const Glyph &g, char letter)
 // makes another shape; these see it.
 ::testing::AssertionResult hasTheShapeOf(const Glyph &g, char letter)
 {
-    if (openingsOf(g) != openings(letter))
-        return ::testing::AssertionFailure() << g.name << " opens at \"" << openingsOf(g)
+    const std::string opens = openingsOf(g), capitalOpens = openings(letter);
+    if (opens != capitalOpens)
+        return ::testing::AssertionFailure() << g.name << " opens at \"" << opens
                                              << "\", the capital " << letter << " at \""
-                                             << openings(letter) << "\"";
-    if (countersOf(g) != counters(letter))
-        return ::testing::AssertionFailure() << g.name << " closes " << countersOf(g)
+                                             << capitalOpens << "\"";
+    const std::size_t closes = countersOf(g), capitalCloses = counters(letter);
+    if (closes != capitalCloses)
+        return ::testing::AssertionFailure() << g.name << " closes " << closes
                                              << " counters, the capital " << letter << " "
-                                             << counters(letter);
+                                             << capitalCloses;
     const std::string astray = straysOf(g, letter);
     if (!astray.empty())
         return ::testing::AssertionFailure()
@@ -342,7 +338,7 @@ std::vector<Expected> designedTeapots()
     std::vector<Expected> teapots;
     for (std::size_t l = 0; l < std::size(design::letters); ++l) {
         const design::Letter &letter = design::letters[l];
-        const design::Glyph &g = designed(letter.glyph);
+        const design::Glyph &g = *design::glyphOf(letter.glyph);
         for (const Offset *at = g.offsets; at != g.offsets + g.count; ++at)
             teapots.push_back({l, letter.origin[0] + at->dx, letter.origin[1] + at->dy,
                                letter.ambient, letter.diffuse});
