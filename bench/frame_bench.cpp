@@ -199,19 +199,19 @@ static void BM_View(benchmark::State &state, void (*frame)(), void (*pass)(), bo
     useTeapotLists(false);
 }
 
-// The floor under every frame: clearing both buffers and the swap.
+// The floor under every frame: clearing both buffers and the swap, in the
+// current window.
+static void clearSwap()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glutSwapBuffers();
+    glFinish();
+}
+
 static void BM_ClearSwap(benchmark::State &state, const int *window)
 {
     glutSetWindow(*window);
-    const Usage start = usage();
-    watchSwaps();
-    for (auto _ : state) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glutSwapBuffers();
-        glFinish();
-    }
-    reportWatchedSwaps(state);
-    reportUsage(state, start);
+    timeFrames(state, clearSwap);
 }
 
 // The program's own CPU work in a main-view frame, without OpenGL: the two
