@@ -361,13 +361,6 @@ static std::vector<std::string> programEnvironment(const char *display, int chan
     return env;
 }
 
-static double monotonicSeconds()
-{
-    timespec now = {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
 // Starts the real program on `display` and waits for both its windows'
 // first swaps; then ends it. Fills in the seconds from the exec to the
 // second window's first swap and what each drew; nullptr, or why not.
