@@ -4,7 +4,6 @@
 // SPDX-License-Identifier: MIT
 #include "first_swaps.h"
 
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -18,9 +17,7 @@ static void reportBothWindows()
     const DrawnWindow *drawn = nullptr;
     if (drawnWindows(&drawn) < 2)
         return;
-    timespec now = {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    FirstSwaps seen = {double(now.tv_sec) + double(now.tv_nsec) / 1e9, {drawn[0], drawn[1]}};
+    FirstSwaps seen = {monotonicSeconds(), {drawn[0], drawn[1]}};
     stopWatching();
     if (write(channel, &seen, sizeof seen) != ssize_t(sizeof seen))
         _exit(3);

@@ -199,19 +199,19 @@ static void BM_View(benchmark::State &state, void (*frame)(), void (*pass)(), bo
     useTeapotLists(false);
 }
 
-// The floor under every frame: clearing both buffers and the swap.
+// The floor under every frame: clearing both buffers and the swap, in the
+// current window.
+static void clearSwap()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glutSwapBuffers();
+    glFinish();
+}
+
 static void BM_ClearSwap(benchmark::State &state, const int *window)
 {
     glutSetWindow(*window);
-    const Usage start = usage();
-    watchSwaps();
-    for (auto _ : state) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glutSwapBuffers();
-        glFinish();
-    }
-    reportWatchedSwaps(state);
-    reportUsage(state, start);
+    timeFrames(state, clearSwap);
 }
 
 // The program's own CPU work in a main-view frame, without OpenGL: the two
@@ -359,13 +359,6 @@ static std::vector<std::string> programEnvironment(const char *display, int chan
     env.push_back("LD_PRELOAD=" OOVA_FIRST_SWAPS);
     env.push_back("OOVA_FIRST_SWAPS_FD=" + std::to_string(channel));
     return env;
-}
-
-static double monotonicSeconds()
-{
-    timespec now = {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 // Starts the real program on `display` and waits for both its windows'

@@ -5,6 +5,7 @@
 
 #include <GL/glx.h>
 #include <dlfcn.h>
+#include <time.h>
 
 #include <cstddef>
 
@@ -25,6 +26,13 @@ void watchSwaps()
 void stopWatching()
 {
     watching = false;
+}
+
+double monotonicSeconds()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 int drawnWindows(const DrawnWindow **drawn)

@@ -25,3 +25,7 @@ int drawnWindows(const DrawnWindow **windows);
 
 // Called after every watched swap, once the real one has returned.
 extern void (*afterSwap)();
+
+// CLOCK_MONOTONIC in seconds: the one clock both the benchmark and the
+// preloaded program read, so that their times compare.
+double monotonicSeconds();
