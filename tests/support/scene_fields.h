@@ -70,8 +70,10 @@ inline void expectSameState(const SceneState &actual, const SceneState &expected
 
 // The first designed key that chosen picks; a design without one ends the
 // test, since every caller goes on to press it. what names the key sought.
+// A copy, as a reference into the table through a call that takes a
+// temporary predicate looks dangling to GCC 14.
 template <class Chosen>
-const design::Key &keyThat(Chosen chosen, const std::string &what = "such key")
+design::Key keyThat(Chosen chosen, const std::string &what = "such key")
 {
     const design::Key *k = std::find_if(std::begin(design::keys), std::end(design::keys), chosen);
     if (k == std::end(design::keys)) {
