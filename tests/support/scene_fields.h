@@ -70,8 +70,8 @@ inline void expectSameState(const SceneState &actual, const SceneState &expected
 
 // The first designed key that chosen picks; a design without one ends the
 // test, since every caller goes on to press it. what names the key sought.
-// A copy, as a reference into the table through a call that takes a
-// temporary predicate looks dangling to GCC 14.
+// A copy, held by value: GCC 14 takes a reference bound to a call that is
+// given a temporary predicate for a dangling one.
 template <class Chosen>
 design::Key keyThat(Chosen chosen, const std::string &what = "such key")
 {

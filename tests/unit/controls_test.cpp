@@ -117,7 +117,7 @@ TEST_F(ControlsTest, AxesAndZoomStepFloatForFloatFromTheStart)
 
 TEST_F(ControlsTest, TenZoomOutStepsFromTheStartStopJustBelowZero)
 {
-    const design::Key &out = keyThat([](const design::Key &k) {
+    const design::Key out = keyThat([](const design::Key &k) {
         return k.field && std::string(k.field) == "zoom" && k.by < 0;
     });
     press(out.code, 10);
@@ -127,7 +127,7 @@ TEST_F(ControlsTest, TenZoomOutStepsFromTheStartStopJustBelowZero)
 
 TEST_F(ControlsTest, TheFreezeKeyTogglesAndTwoPressesRestoreIt)
 {
-    const design::Key &freeze = keyThat([](const design::Key &k) { return k.toggles; });
+    const design::Key freeze = keyThat([](const design::Key &k) { return k.toggles; });
     for (int frozen : {0, 1}) {
         scene.wordFrozen = frozen;
         press(freeze.code);
@@ -139,7 +139,7 @@ TEST_F(ControlsTest, TheFreezeKeyTogglesAndTwoPressesRestoreIt)
 
 TEST_F(ControlsTest, FreezeThenAMoveKeyMovesAndLeavesTheWordTurning)
 {
-    const design::Key &freeze = keyThat([](const design::Key &k) { return k.toggles; });
+    const design::Key freeze = keyThat([](const design::Key &k) { return k.toggles; });
     for (const design::Key &move : design::keys) {
         if (!move.releases)
             continue;

@@ -27,7 +27,7 @@ namespace {
 // program's scene is left as it was.
 float zoomAfter(int sign, int n)
 {
-    const design::Key &key = keyThat(
+    const design::Key key = keyThat(
         [sign](const design::Key &k) {
             return k.field && std::strcmp(k.field, "zoom") == 0 && k.by * sign > 0;
         },
