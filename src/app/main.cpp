@@ -36,7 +36,7 @@ int main(int argc, char **argv)
     reportInOovasName();
     const bool iconic = takeIconicOption(argc, argv);
     glutInit(&argc, argv);
-    endAtOnceWhenTheDisplayGoes();
+    endAtOnceWhenXFails();
     createMainWindow();
     identifyWindow(iconic);
     createZoomWindow();

@@ -1,6 +1,7 @@
 // Names oova's windows to an X11 desktop, on the X window behind the current
 // GLX drawable: the class that ties them to the desktop entry, their process,
-// machine and icon; and ends oova at once when its X server goes.
+// machine and icon; and ends oova at once when its X server goes or refuses
+// a request.
 // SPDX-License-Identifier: MIT
 #include "app/x11_desktop.h"
 
@@ -126,25 +127,53 @@ void identifyWindow(bool iconic)
     XFlush(display);
 }
 
-// Xlib's own handler, which says that the display is lost and exits.
+// Xlib's own handlers: each says what went wrong, and ends the program
+// through exit, but for the errors that Xlib counts as harmless.
 static XIOErrorHandler xlibLostDisplay;
+static XErrorHandler xlibRefusedRequest;
+
+// Whether Xlib's handler is ending the program. The failure may have come
+// inside a GL call, which holds a lock of the GL library, and freeglut's exit
+// handler destroys the GL contexts through that same library: it would wait
+// for the lock forever.
+static bool xlibEnding = false;
 
 static void endAtOnce()
 {
-    std::_Exit(1);
+    if (xlibEnding)
+        std::_Exit(1);
+}
+
+// Exit handlers run last registered first: registered at the first failure,
+// after freeglut's, endAtOnce runs before it.
+static void endAtOnceOnExit()
+{
+    static bool registered = false;
+    if (!registered)
+        registered = std::atexit(endAtOnce) == 0;
+    xlibEnding = true;
 }
 
 static int lostDisplay(Display *display)
 {
-    std::atexit(endAtOnce);
+    endAtOnceOnExit();
     return xlibLostDisplay(display);
 }
 
-void endAtOnceWhenTheDisplayGoes()
+static int refusedRequest(Display *display, XErrorEvent *error)
+{
+    endAtOnceOnExit();
+    const int result = xlibRefusedRequest(display, error);
+    xlibEnding = false;
+    return result;
+}
+
+void endAtOnceWhenXFails()
 {
     // A request written to a server that has gone raises SIGPIPE, which
     // would kill the program before Xlib had a say; ignored, the write fails
     // and Xlib finds the display lost, as it does when a read fails.
     std::signal(SIGPIPE, SIG_IGN);
     xlibLostDisplay = XSetIOErrorHandler(lostDisplay);
+    xlibRefusedRequest = XSetErrorHandler(refusedRequest);
 }

@@ -1,6 +1,7 @@
 // oova on an X11 desktop: what its windows tell it about themselves, which
 // freeglut leaves unsaid (their class, process and icon), and a sure end when
-// the X server goes. Does nothing where the windows are not X11 windows.
+// the X server goes or refuses a request. Does nothing where the windows are
+// not X11 windows.
 // SPDX-License-Identifier: MIT
 #pragma once
 
@@ -19,12 +20,13 @@ bool takeIconicOption(int &argc, char **argv);
 // already: the window is withdrawn and mapped again, iconified if asked.
 void identifyWindow(bool iconic);
 
-// After glutInit: when the X server goes, Xlib says so and ends the program,
-// and the exit runs freeglut's clean-up, which destroys the GL contexts. If
-// the loss came inside a GL call, that call holds a lock of the GL library
-// that the clean-up then waits for forever; so once Xlib has said what
-// happened, the program ends at once, with Xlib's status.
-void endAtOnceWhenTheDisplayGoes();
+// After glutInit: when the X server goes, or refuses a request (a window
+// of oova's destroyed by another client, say), Xlib says so and ends the
+// program, and the exit runs freeglut's clean-up, which destroys the GL
+// contexts. If the failure came inside a GL call, that call holds a lock of
+// the GL library that the clean-up then waits for forever; so once Xlib has
+// said what happened, the program ends at once, with Xlib's status 1.
+void endAtOnceWhenXFails();
 #else
 inline bool takeIconicOption(int &, char **)
 {
@@ -33,5 +35,5 @@ inline bool takeIconicOption(int &, char **)
 
 inline void identifyWindow(bool) {}
 
-inline void endAtOnceWhenTheDisplayGoes() {}
+inline void endAtOnceWhenXFails() {}
 #endif
