@@ -2,7 +2,7 @@
 # tests: one C++ constant for each fact, so that the C++ and the Python tests
 # read the same statement of it. Gives the header to targets through oova_design.
 # SPDX-License-Identifier: MIT
-set(design_json ${CMAKE_CURRENT_LIST_DIR}/design.json)
+set(design_json ${CMAKE_CURRENT_LIST_DIR}/design/design.json)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${design_json})
 file(READ ${design_json} design)
 
@@ -183,7 +183,7 @@ string(JSON font_compiled GET "${design}" hud font compiled)
 string(JSON text_buffer GET "${design}" hud text_buffer)
 
 file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/design/design.h @ONLY CONTENT
-"// What oova must show, made by tests/design.cmake from tests/design.json:
+"// What oova must show, made by tests/design.cmake from tests/design/design.json:
 // edit that file, not this one.
 #pragma once
 

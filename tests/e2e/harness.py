@@ -17,7 +17,7 @@ import time
 from pathlib import Path
 
 XSERVER = Path(__file__).resolve().parents[2] / "xserver"
-sys.path[:0] = [str(XSERVER), str(Path(__file__).resolve().parents[1])]
+sys.path[:0] = [str(XSERVER), str(Path(__file__).resolve().parents[1] / "design")]
 import design  # noqa: E402
 from design import MAIN_TITLE, ZOOM_TITLE  # noqa: E402,F401
 from xvfb_state import read_state  # noqa: E402

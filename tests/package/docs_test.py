@@ -14,7 +14,7 @@ import unittest
 from pathlib import Path
 
 SOURCE = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(SOURCE / "tests"))
+sys.path.insert(0, str(SOURCE / "tests" / "design"))
 from design import BUTTONS, EXIT_STATUS, KEYS  # noqa: E402
 
 OOVA = os.environ.get("OOVA_BIN", "oova")

@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: MIT
-"""What oova must show, as tests/design.json states it once for every test:
-the window titles, sizes and places, the word's letters and colours, the
-light, material, projection and camera, the glyphs, the keys and buttons,
-the start state, the steps per frame, the exit statuses, the HUD, the
-windows' class and the hand-made icons."""
+"""What oova must show, as tests/design/design.json states it once for every
+test: the window titles, sizes and places, the word's letters and colours,
+the light, material, projection and camera, the glyphs, the keys and
+buttons, the start state, the steps per frame, the exit statuses, the HUD,
+the windows' class and the hand-made icons."""
 import json
 from pathlib import Path
 
