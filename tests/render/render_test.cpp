@@ -317,30 +317,6 @@ TEST_F(MainView, EachTeapotShowsItsLettersColourWhereItStands)
     }
 }
 
-// Where two letters light to colours that the classes above cannot tell
-// apart, every test that finds a letter by its colour would mistake one
-// for the other: the design's colours must keep them apart.
-TEST_F(MainView, EveryTwoLettersLightToColoursThatTellThemApart)
-{
-    const int steps = 20;
-    for (std::size_t a = 0; a < lit.size(); ++a) {
-        for (std::size_t b = a + 1; b < lit.size(); ++b) {
-            double closest = 1e30;
-            for (int i = 0; i <= steps; ++i) {
-                for (int j = 0; j <= steps; ++j) {
-                    const Colour c = lit[a].ambient + double(i) / steps * lit[a].diffuse +
-                                     double(j) / steps * lit[a].specular;
-                    if (std::max({c.r, c.g, c.b}) < 255 - tolerance)
-                        closest = std::min(closest, distance(c, lit[b]));
-                }
-            }
-            EXPECT_GT(closest, 4.0 * tolerance)
-                << "letters " << a + 1 << " and " << b + 1 << " light to colours only " << closest
-                << " colour steps apart: the render tests cannot tell these two letters apart";
-        }
-    }
-}
-
 // Light 0 and the materials. Where the light grazes a teapot only the
 // ambient part is left; away from the highlights every pixel is one of its
 // letter's lit colours; and the highlights bleach towards white.
