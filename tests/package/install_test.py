@@ -22,6 +22,8 @@ import time
 import unittest
 import xml.etree.ElementTree as ET
 
+from PIL import Image
+
 from icons import ICON_SIZES, check_icon, read_png_alpha
 from lintian_tolerated import TOLERATED
 
@@ -60,11 +62,10 @@ def files_below(root):
 
 
 def png_size(path):
-    with open(path, "rb") as f:
-        head = f.read(24)
-    if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
-        raise AssertionError(f"{path} is not a PNG file")
-    return struct.unpack(">II", head[16:24])
+    with Image.open(path) as image:
+        if image.format != "PNG":
+            raise AssertionError(f"{path} is not a PNG file but {image.format}")
+        return image.size
 
 
 def port_is_free(port):
