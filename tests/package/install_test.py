@@ -461,15 +461,12 @@ class PackageOut(unittest.TestCase):
 
 
 class Reproducible(unittest.TestCase):
-    def test_another_build_elsewhere_and_later_gives_the_same_bytes(self):
+    def check_reproduced(self, vary):
+        """The source package of the fixture's build, unpacked afresh, built
+        again by reprotest under the variations vary (its --vary list)
+        gives the bytes of the fixture's packages."""
         version = changelog("Version")
         with tempfile.TemporaryDirectory() as work:
-            # The source package of the fixture's build, unpacked afresh, is
-            # built again by reprotest: in another folder, half a year to a
-            # year and a half later, under another time zone, locale, umask,
-            # kernel personality, number of processors, home, PATH,
-            # address-space layout and order of directory entries. The
-            # fixture's packages are what it must match.
             source = os.path.join(work, "oova")
             run(["dpkg-source", "--no-check", "-x",
                  os.path.join(DEB_DIR, "dpkg", f"oova_{version}.dsc"), source])
@@ -478,15 +475,6 @@ class Reproducible(unittest.TestCase):
             os.makedirs(os.path.join(control, "source-root/build"))
             for deb in glob.glob(os.path.join(DEB_DIR, "*.deb")):
                 shutil.copy(deb, os.path.join(control, "source-root/build"))
-            # Left out where this machine cannot vary them: there is one
-            # user to build as; reordering directory entries needs FUSE; and
-            # another host name needs a user namespace, which a chroot
-            # cannot make.
-            vary = ["-user_group"]
-            if not os.path.exists("/dev/fuse"):
-                vary.append("-fileordering")
-            if subprocess.run(["unshare", "-r", "--uts", "true"], capture_output=True).returncode:
-                vary.append("-domain_host")
             checked = subprocess.run(
                 ["reprotest", f"--vary={','.join(vary)}", "--control-build", control,
                  "--store-dir", os.path.join(work, "store"), "-c", "make package BUILD=build",
@@ -494,6 +482,26 @@ class Reproducible(unittest.TestCase):
                 env=user_environment(), capture_output=True, text=True)
             self.assertEqual(checked.returncode, 0, checked.stdout[-4000:] + checked.stderr[-4000:])
             self.assertIn("Reproduction successful", checked.stdout)
+
+    def test_another_build_elsewhere_and_later_gives_the_same_bytes(self):
+        # In another folder, half a year to a year and a half later, under
+        # another time zone, locale, umask, kernel personality, number of
+        # processors, home, PATH and address-space layout. There is one user
+        # to build as; the order of directory entries and the host name are
+        # the next tests'.
+        self.check_reproduced(["-user_group", "-fileordering", "-domain_host"])
+
+    def test_another_order_of_directory_entries_gives_the_same_bytes(self):
+        if not os.path.exists("/dev/fuse"):
+            self.skipTest("reordering directory entries (disorderfs) needs FUSE, and this "
+                          "machine has no /dev/fuse")
+        self.check_reproduced(["-all", "+fileordering"])
+
+    def test_another_host_and_domain_name_give_the_same_bytes(self):
+        if subprocess.run(["unshare", "-r", "--uts", "true"], capture_output=True).returncode:
+            self.skipTest("another host and domain name need a user namespace, which unshare "
+                          "cannot make here (as in a chroot)")
+        self.check_reproduced(["-all", "+domain_host"])
 
 
 class MakeRun(unittest.TestCase):
