@@ -28,8 +28,9 @@ from icons import ICON_SIZES, check_icon, read_png_alpha
 from lintian_tolerated import TOLERATED
 
 SOURCE = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
-sys.path.insert(0, os.path.join(SOURCE, "xserver"))
+sys.path[:0] = [os.path.join(SOURCE, "xserver"), os.path.join(SOURCE, "tests", "design")]
 from dead_display import LOCK, dead_display, has_server  # noqa: E402
+from design import BUTTONS, EXIT_STATUS, KEYS  # noqa: E402
 from xvfb_state import read_state  # noqa: E402
 DEB_DIR = os.environ.get("OOVA_DEB_DIR", "")
 
@@ -48,7 +49,6 @@ PACKAGED = (INSTALLED - {"share/man/man6/oova.6"}) | {
     "share/doc/oova/changelog.gz",
     "share/doc/oova/copyright",
 }
-KEYS = ("a", "d", "w", "s", "q", "x", "c", "z", "v", "b", "n", "f", "r", "Escape")
 MANUAL_SECTIONS = ("NAME", "SYNOPSIS", "OPTIONS", "KEYS", "MOUSE", "EXIT STATUS")
 
 
@@ -157,16 +157,16 @@ class InstalledTree:
         for title in MANUAL_SECTIONS:
             section(text, title)
         keys = section(text, "KEYS")
-        for key in KEYS:
+        for key in (k["key"] for k in KEYS):
             self.assertRegex(keys, rf"(?m)^\s+(\S+, )*{key}\b", f"key {key} is not described")
         mouse, options, status = (" ".join(section(text, title).split())
                                   for title in ("MOUSE", "OPTIONS", "EXIT STATUS"))
-        self.assertIn("left button", mouse)
-        self.assertIn("right button", mouse)
+        for button in BUTTONS:
+            self.assertIn(f"{button['button']} button", mouse)
         for option in ("-display", "-geometry"):
             self.assertIn(option, options)
-        self.assertRegex(status, r"\b0 A window was closed")
-        self.assertRegex(status, r"\b1 Escape was pressed")
+        self.assertRegex(status, rf"\b{EXIT_STATUS['window_closed']} A window was closed")
+        self.assertRegex(status, rf"\b{EXIT_STATUS['escape']} Escape was pressed")
 
     def check_desktop_entry(self, entry):
         checked = subprocess.run(["desktop-file-validate", entry], capture_output=True, text=True)
