@@ -30,16 +30,6 @@ def table_values(path):
     return [int(value, 0) for value in body.partition("};")[0].split(",") if value.strip()]
 
 
-def icons_in(values):
-    """(width, height, pixels) of each icon in a table's numbers."""
-    icons = []
-    while values:
-        width, height = values[:2]
-        icons.append((width, height, values[2:2 + width * height]))
-        values = values[2 + width * height:]
-    return icons
-
-
 def argb(rows):
     """The pixels of rows of RGBA bytes, each 0xAARRGGBB."""
     pixels = []
@@ -52,17 +42,25 @@ def argb(rows):
 
 class WindowIconTable(unittest.TestCase):
     def test_committed_table_holds_each_designed_size_as_its_png_shows_it(self):
-        icons = icons_in(table_values(TABLE))
-        self.assertEqual([(w, h) for w, h, _ in icons], [(s, s) for s in ICONS["window"]])
-        for width, height, pixels in icons:
-            with self.subTest(size=width):
-                png = os.path.join(SOURCE, f"data/icons/hicolor/{width}x{height}/apps/oova.png")
-                self.assertEqual(len(pixels), width * height)
-                # Listed apart, so that a failure names the first pixel that differs.
-                self.assertEqual([hex(p) for p in pixels],
-                                 [hex(p) for p in argb(read_png_rgba(png)[2])],
-                                 "data/icons/window_icon.h is not the icons as they are: "
-                                 "run make shot and commit what it writes")
+        values = table_values(TABLE)
+        at = 0
+        for size in ICONS["window"]:
+            with self.subTest(size=size):
+                width, height, rows = read_png_rgba(
+                    os.path.join(SOURCE, f"data/icons/hicolor/{size}x{size}/apps/oova.png"))
+                pixels = argb(rows)
+                self.assertEqual(values[at:at + 2], [width, height])
+                table = values[at + 2:at + 2 + len(pixels)]
+                self.assertEqual(len(table), len(pixels))
+                # Told by the first pixel that differs: a list of thousands
+                # is too long for unittest's own account of the difference.
+                wrong = next(((i % width, i // width, hex(p), hex(q))
+                              for i, (p, q) in enumerate(zip(table, pixels)) if p != q), None)
+                self.assertIsNone(wrong, "data/icons/window_icon.h is not the icons as they are "
+                                         "(x, y, table, PNG): run make shot and commit what "
+                                         "it writes")
+            at += 2 + width * height
+        self.assertEqual(len(values), at, "the table holds more than the designed sizes")
 
     def test_writer_puts_the_alpha_first_and_keeps_the_colour_as_it_is(self):
         with tempfile.TemporaryDirectory() as work:
