@@ -486,10 +486,12 @@ class Reproducible(unittest.TestCase):
     def test_another_build_elsewhere_and_later_gives_the_same_bytes(self):
         # In another folder, half a year to a year and a half later, under
         # another time zone, locale, umask, kernel personality, number of
-        # processors, home, PATH and address-space layout. There is one user
-        # to build as; the order of directory entries and the host name are
-        # the next tests'.
-        self.check_reproduced(["-user_group", "-fileordering", "-domain_host"])
+        # processors, home, PATH, address-space layout, order of directory
+        # entries and host and domain name. There is one user to build as;
+        # the variations that OOVA_REPROTEST_LEFT_OUT names, which this
+        # machine cannot make, are left to the tests below.
+        left_out = os.environ.get("OOVA_REPROTEST_LEFT_OUT", "").split()
+        self.check_reproduced(["-user_group", *(f"-{v}" for v in left_out)])
 
     def test_another_order_of_directory_entries_gives_the_same_bytes(self):
         if not os.path.exists("/dev/fuse"):
