@@ -17,6 +17,7 @@ import tempfile
 import textwrap
 import threading
 import unittest
+from pathlib import Path
 
 SOURCE = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 # The user the tests run install-deps as; when they run as root, nobody.
@@ -166,7 +167,7 @@ class Machine:
     paragraph is given, and the machine's apt configuration, dpkg database
     and repository, all owned by the user that install-deps runs as."""
 
-    def __init__(self, work, source, lists=True):
+    def __init__(self, work, source, lists=True, status=STATUS, packages=PACKAGES):
         self.work = work
         self.apt_config = os.path.join(work, "apt.conf")
         self.log = os.path.join(work, "sudo.log")
@@ -180,8 +181,8 @@ class Machine:
                       ("dpkg/lock-frontend", "dpkg/lock", "lists/lock", "cache/archives/lock")}
         files = {
             "debian/control": source + "\nPackage: x\nArchitecture: any\n",
-            "dpkg/status": STATUS,
-            "repo/Packages": PACKAGES,
+            "dpkg/status": status,
+            "repo/Packages": packages,
             "etc/sources.list": f"deb [trusted=yes] file:{work}/repo ./\n",
             "bin/sudo": SUDO.format(locks=list(self.locks.values()), log=self.log),
             "apt.conf": textwrap.dedent(f"""\
@@ -371,26 +372,30 @@ class AptDecides(unittest.TestCase):
             self.assertEqual([call["argv"][-2:] for call in machine.calls()], [["update", "-q"]])
 
 
+def told(test, machine, purpose, **environment):
+    """The apt-get satisfy command that install-deps tells a user with no
+    sudo to run as root, as its words; checks that it tells just that and
+    asks nobody."""
+    done = machine.install_deps(purpose, **environment, PATH=without_sudo(machine.work))
+    test.assertEqual((done.returncode, done.stdout), (1, ""))
+    first, command = done.stderr.splitlines()
+    test.assertEqual(first, "These packages are missing and this user cannot install them. "
+                            "As root, run:")
+    test.assertEqual(machine.calls(), [])
+    update, install = command.strip().split(" && ")
+    test.assertEqual(update, "apt-get update")
+    return shlex.split(install)
+
+
 class CannotInstall(unittest.TestCase):
     """A user with no sudo is told the one command to run as root, and that
     command installs what is missing."""
-
-    def told(self, machine, purpose, **environment):
-        done = machine.install_deps(purpose, **environment, PATH=without_sudo(machine.work))
-        self.assertEqual((done.returncode, done.stdout), (1, ""))
-        first, told = done.stderr.splitlines()
-        self.assertEqual(first, "These packages are missing and this user cannot install them. "
-                                "As root, run:")
-        self.assertEqual(machine.calls(), [])
-        update, install = told.strip().split(" && ")
-        self.assertEqual(update, "apt-get update")
-        return shlex.split(install)
 
     def test_the_command_installs_what_is_missing(self):
         with tempfile.TemporaryDirectory() as work:
             machine = Machine(work, "Source: x\nBuild-Depends: debhelper-compat (= 14), "
                                     "libquux <!nocheck>, libfoo, cmake (>= 3.13)\n")
-            self.assertEqual(machine.simulate(self.told(machine, "run")), ["libfoo"])
+            self.assertEqual(machine.simulate(told(self, machine, "run")), ["libfoo"])
 
     def test_each_purpose_asks_for_its_own(self):
         source = ("Source: x\nBuild-Depends: debhelper-compat (= 13), dh-exec, appstream, "
@@ -414,12 +419,94 @@ class CannotInstall(unittest.TestCase):
             machine = Machine(work, source, lists=False)
             for purpose, environment, profiles, asked, not_asked in cases:
                 with self.subTest(purpose=purpose, environment=environment):
-                    command = self.told(machine, purpose, **environment)
+                    command = told(self, machine, purpose, **environment)
                     self.assertEqual(command[:3], ["apt-get", "satisfy", "-y"])
                     options, relations = command[3:-1], command[-1].split(", ")
                     self.assertEqual(options, ["-P", profiles] if profiles else [])
                     self.assertEqual([r for r in asked if r not in relations], [])
                     self.assertEqual([r for r in not_asked if r in relations], [])
+
+
+def relation_names(relations):
+    """(name, version or None) of each package that relations name, its
+    alternatives' included, as dpkg's own parser reads them."""
+    parse = ('use Dpkg::Deps; my $d = deps_parse($ARGV[0], build_dep => 1) or die "unparsable\n";'
+             'deps_iterate($d, sub { print "$_[0]{package} ", $_[0]{version} // "", "\n"; 1 })')
+    done = subprocess.run(["perl", "-MDpkg::Deps", "-e", parse, relations], capture_output=True,
+                          text=True, check=True)
+    return [(line.split() + [None])[:2] for line in done.stdout.splitlines()]
+
+
+def dummies(names):
+    """A repository's Packages index that offers each (name, version), at
+    least 1.0, as a package of its own that needs nothing else."""
+    offered = {}
+    for name, version in names:
+        offered.setdefault(name, version or "1.0")
+    return "".join(f"Package: {name}\nArchitecture: amd64\nVersion: {version}\n"
+                   f"Filename: pool/{name}.deb\nSize: 1000\n\n"
+                   for name, version in offered.items())
+
+
+def lock_timeout(test, argv):
+    """How long, in seconds, the apt-get command argv waits for dpkg's lock,
+    as apt reads its -o options."""
+    options = [word for option, value in zip(argv, argv[1:]) if option == "-o"
+               for word in (option, value)]
+    done = subprocess.run(["apt-config", *options, "shell", "timeout", "DPkg::Lock::Timeout"],
+                          capture_output=True, text=True, check=True)
+    found = re.fullmatch(r"timeout='(\d+)'\n", done.stdout)
+    test.assertIsNotNone(found, f"{argv} sets no DPkg::Lock::Timeout")
+    return int(found[1])
+
+
+class EachPurpose(unittest.TestCase):
+    """Each purpose with the real debian/control, on a machine that has no
+    package at all and whose repository offers a package for every name
+    that install-deps asks apt for: what apt would install for the call it
+    makes is what that purpose runs, and nothing that it leaves out."""
+
+    # Beside what builds oova, the packages of the tools that each make target
+    # runs: what a fresh machine must get for it. The tests draw with Mesa, on
+    # a private X server, drive the program through X input, record its GL
+    # calls, run it under openbox, build and lint its package and read its
+    # manual page; the benchmark and make shot draw on a private server too.
+    COMPILER = ["g++", "make"]
+    BUILD = ["cmake", "libglut-dev", "libglu1-mesa-dev", "libx11-dev"]
+    DRAWS = ["libgl1-mesa-dri", "xvfb"]
+    BENCH = DRAWS + ["libbenchmark-dev", "openbox"]
+    TESTS = ["libgtest-dev", "libgmock-dev", "fonts-dejavu-core", "libxres-dev"]
+    PACKAGING = ["debhelper-compat", "appstream"]
+    # (purpose, among what apt installs, not among it)
+    CASES = [
+        ("run", COMPILER + BUILD + ["libgl1-mesa-dri"], TESTS + PACKAGING),
+        ("shot", COMPILER + BUILD + DRAWS + ["imagemagick"], TESTS + PACKAGING),
+        ("bench", COMPILER + BUILD + BENCH, TESTS + PACKAGING),
+        ("bench-full", COMPILER + BUILD + BENCH + ["gnuplot-nox", "linux-perf", "binutils"],
+         TESTS + PACKAGING),
+        ("test", ["build-essential"] + BUILD + BENCH + TESTS + PACKAGING + [
+            "x11-utils", "xdotool", "x11-apps", "wmctrl", "apitrace", "binutils", "devscripts",
+            "lintian", "reprotest", "desktop-file-utils", "man-db", "apt-utils"], []),
+        ("package", ["build-essential"] + BUILD + TESTS + PACKAGING, []),
+    ]
+
+    def test_asks_apt_for_what_the_purpose_runs_and_waits_for_dpkg(self):
+        control = (Path(SOURCE) / "debian/control").read_text()
+        with tempfile.TemporaryDirectory() as work:
+            empty = Machine(work, control, lists=False, status="")
+            asked = {purpose: told(self, empty, purpose)[-1] for purpose, _, _ in self.CASES}
+        names = [name for relations in asked.values() for name in relation_names(relations)]
+        with tempfile.TemporaryDirectory() as work:
+            machine = Machine(work, control, status="", packages=dummies(names))
+            for purpose, among, not_among in self.CASES:
+                with self.subTest(purpose=purpose):
+                    done = machine.install_deps(purpose, OOVA_APT_WAIT="120")
+                    self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+                    install = machine.calls()[-1]["argv"]
+                    installed = machine.simulate(install)
+                    self.assertEqual([p for p in among if p not in installed], [])
+                    self.assertEqual([p for p in not_among if p in installed], [])
+                    self.assertTrue(0 < lock_timeout(self, install) <= 120, install)
 
 
 def hold_lock(path):
