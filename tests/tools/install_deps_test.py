@@ -509,6 +509,92 @@ class EachPurpose(unittest.TestCase):
                     self.assertTrue(0 < lock_timeout(self, install) <= 120, install)
 
 
+class Remembers(unittest.TestCase):
+    """Once apt has found nothing missing, install-deps answers the same
+    question again without asking apt, and asks it again once anything that
+    the answer depends on has changed."""
+
+    SOURCE = "Source: x\nBuild-Depends: libquux <!nocheck>\n"
+    STATUS = STATUS + textwrap.dedent("""
+        Package: libquux
+        Status: install ok installed
+        Architecture: amd64
+        Version: 1.0
+        """)
+
+    def machine(self, work):
+        """A machine that has everything, and an apt-get that logs its calls."""
+        machine = Machine(work, self.SOURCE, status=self.STATUS)
+        logged = os.path.join(machine.bin, "apt-get")
+        with open(logged, "w") as f:
+            f.write(f"#!/bin/sh\necho \"$*\" >>{work}/apt-get.log\nexec /usr/bin/apt-get \"$@\"\n")
+        os.chmod(logged, 0o755)
+        if USER:
+            os.chown(logged, USER.pw_uid, USER.pw_gid)
+        return machine
+
+    def asked_apt(self, machine, purpose, **environment):
+        """Runs install-deps; whether it ran apt-get, with the calls sudo got."""
+        log = os.path.join(machine.work, "apt-get.log")
+        if os.path.exists(log):
+            os.remove(log)
+        done = machine.install_deps(purpose, **environment)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        return os.path.exists(log)
+
+    def edit(self, path, change):
+        with open(path) as f:
+            text = f.read()
+        with open(path, "w") as f:
+            f.write(change(text))
+
+    def test_asks_again_only_once_what_the_answer_depends_on_has_changed(self):
+        def touched(machine):
+            for path in ("debian/control", "scripts/install-deps", "dpkg/status"):
+                os.utime(os.path.join(machine.work, path), (0, 0))
+
+        def edited(path, change):
+            return lambda machine: self.edit(os.path.join(machine.work, path), change)
+
+        installed = "Package: libnew\nStatus: install ok installed\nArchitecture: all\nVersion: 1\n\n"
+        # (what changes, the purpose then, its environment, whether apt is asked)
+        cases = [
+            ("nothing", None, "package", {}, False),
+            ("the files' times alone", touched, "package", {}, False),
+            ("debian/control", edited("debian/control", lambda text: text.replace(
+                "libquux <!nocheck>", "libquux <!nocheck>, libbar")), "package", {}, True),
+            ("install-deps itself", edited("scripts/install-deps", lambda text: text + "\n"),
+             "package", {}, True),
+            ("the purpose", None, "run", {}, True),
+            ("the build profiles", None, "package", {"DEB_BUILD_PROFILES": "nocheck"}, True),
+            ("what dpkg has installed", edited("dpkg/status", lambda text: installed + text),
+             "package", {}, True),
+        ]
+        for change, make, purpose, environment, asked in cases:
+            with self.subTest(change=change), tempfile.TemporaryDirectory() as work:
+                machine = self.machine(work)
+                self.assertTrue(self.asked_apt(machine, "package"))
+                if make:
+                    make(machine)
+                self.assertEqual(self.asked_apt(machine, purpose, **environment), asked)
+                self.assertEqual(machine.calls(), [])
+
+    def test_installs_a_package_removed_since(self):
+        with tempfile.TemporaryDirectory() as work:
+            machine = self.machine(work)
+            self.assertTrue(self.asked_apt(machine, "package"))
+            self.assertFalse(self.asked_apt(machine, "package"))
+            # dpkg's removal rewrites its status file, with the times unchanged
+            # if it comes within a second.
+            status = os.path.join(work, "dpkg/status")
+            times = os.stat(status)
+            self.edit(status, lambda text: text.replace(self.STATUS[len(STATUS):], ""))
+            os.utime(status, ns=(times.st_atime_ns, times.st_mtime_ns))
+            check_installs(self, machine, machine.install_deps("package"), ["libquux"])
+            # What sudo's install did not install is still missing next time.
+            self.assertTrue(self.asked_apt(machine, "package"))
+
+
 def hold_lock(path):
     """Another process that holds an fcntl lock on path, as apt and dpkg
     take theirs, until its input is closed; returns once it holds it."""
