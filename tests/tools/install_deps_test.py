@@ -19,6 +19,8 @@ import threading
 import unittest
 from pathlib import Path
 
+from apt_files import apt_configuration
+
 SOURCE = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 # The user the tests run install-deps as; when they run as root, nobody.
 USER = pwd.getpwnam("nobody") if os.geteuid() == 0 else None
@@ -185,18 +187,7 @@ class Machine:
             "repo/Packages": packages,
             "etc/sources.list": f"deb [trusted=yes] file:{work}/repo ./\n",
             "bin/sudo": SUDO.format(locks=list(self.locks.values()), log=self.log),
-            "apt.conf": textwrap.dedent(f"""\
-                Dir::Etc "{work}/etc/";
-                Dir::Etc::Parts "apt.conf.d";
-                Dir::State "{work}/state/";
-                Dir::State::status "{work}/dpkg/status";
-                Dir::State::Lists "{work}/lists/";
-                Dir::Cache "{work}/cache/";
-                Dir::Log "{work}/log/";
-                APT::Architecture "amd64";
-                APT::Architectures {{ "amd64"; "i386"; }};
-                Acquire::Languages "none";
-                """),
+            "apt.conf": apt_configuration(work, ("amd64", "i386")),
         }
         for name, text in files.items():
             with open(os.path.join(work, name), "w") as f:
@@ -556,7 +547,8 @@ class Remembers(unittest.TestCase):
         def edited(path, change):
             return lambda machine: self.edit(os.path.join(machine.work, path), change)
 
-        installed = "Package: libnew\nStatus: install ok installed\nArchitecture: all\nVersion: 1\n\n"
+        installed = ("Package: libnew\nStatus: install ok installed\nArchitecture: all\n"
+                     "Version: 1\n\n")
         # (what changes, the purpose then, its environment, whether apt is asked)
         cases = [
             ("nothing", None, "package", {}, False),

@@ -13,10 +13,11 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import textwrap
 import time
 import unittest
 from pathlib import Path
+
+from apt_files import apt_configuration
 
 SOURCE = Path(__file__).resolve().parents[2]
 # The release tried, which the machine does not run itself.
@@ -151,23 +152,13 @@ class TryRelease(unittest.TestCase):
         its package lists filled from them; returns its environment."""
         work = self.work
         for folder in ("etc/apt.conf.d", "lists/partial", "cache/archives/partial", "state",
-                       "dpkg"):
+                       "dpkg", "log"):
             os.makedirs(os.path.join(work, folder), exist_ok=True)
         Path(work, "dpkg/status").write_text("")
         Path(work, "etc/sources.list").write_text(
             "".join(f"deb [trusted=yes] {site} {suite} main\n" for site, suite in sources))
-        Path(work, "apt.conf").write_text(textwrap.dedent(f"""\
-            Dir::Etc "{work}/etc/";
-            Dir::Etc::Parts "apt.conf.d";
-            Dir::State "{work}/state/";
-            Dir::State::status "{work}/dpkg/status";
-            Dir::State::Lists "{work}/lists/";
-            Dir::Cache "{work}/cache/";
-            APT::Architecture "amd64";
-            APT::Architectures {{ "amd64"; }};
-            APT::Sandbox::User "root";
-            Acquire::Languages "none";
-            """))
+        Path(work, "apt.conf").write_text(
+            apt_configuration(work, ("amd64",), 'APT::Sandbox::User "root";'))
         env = {"PATH": f"{self.bin}:/usr/sbin:/usr/bin:/sbin:/bin",
                "APT_CONFIG": os.path.join(work, "apt.conf"), "TMPDIR": os.path.join(work, "tmp"),
                "OOVA_NOT_IN_THE_ROOT": "1"}
