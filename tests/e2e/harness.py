@@ -396,6 +396,13 @@ def send_input(window, x, y, *actions):
         run(["xdotool", *actions])
 
 
+def caps_lock_off():
+    """Turns Caps Lock off if it is on: the server keeps it on for every
+    client after, the tests that come next among them."""
+    if run([X11_WINDOW, "caps"]).strip() == "1":
+        run(["xdotool", "key", "Caps_Lock"])
+
+
 def pointer_window():
     """The innermost window under the pointer, which a click would reach; the
     root window when the pointer is over no other."""
