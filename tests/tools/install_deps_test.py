@@ -477,8 +477,9 @@ class EachPurpose(unittest.TestCase):
          TESTS + PACKAGING),
         ("test", ["build-essential"] + BUILD + BENCH + TESTS + PACKAGING + [
             "x11-utils", "xdotool", "x11-apps", "wmctrl", "apitrace", "binutils", "devscripts",
-            "lintian", "reprotest", "desktop-file-utils", "man-db", "apt-utils"], []),
+            "lintian", "reprotest", "desktop-file-utils", "man-db", "apt-utils", "python3-pil"], []),
         ("package", ["build-essential"] + BUILD + TESTS + PACKAGING, []),
+        ("try-release", ["mmdebstrap"], COMPILER + BUILD + TESTS + PACKAGING),
     ]
 
     def test_asks_apt_for_what_the_purpose_runs_and_waits_for_dpkg(self):
