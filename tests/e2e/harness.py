@@ -14,6 +14,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import typing
 from pathlib import Path
 
 XSERVER = Path(__file__).resolve().parents[2] / "xserver"
@@ -88,6 +89,30 @@ def own_server():
         finally:
             _own_state = None
             subprocess.run([XSERVER / "stop-xvfb", state], check=True)
+
+
+def end_own_server(timeout=10.0):
+    """Stops the server that own_server() started and returns once it has
+    ended; stop-xvfb may return a little after that."""
+    _, pid = read_state(_own_state)
+    stopping = subprocess.Popen([XSERVER / "stop-xvfb", _own_state])
+    deadline = time.monotonic() + timeout
+    try:
+        while running(pid):
+            if time.monotonic() > deadline:
+                raise TimeoutError(f"the X server did not end within {timeout} s")
+            time.sleep(0.005)
+    finally:
+        stopping.wait()
+
+
+def running(pid):
+    """Whether a process runs still: it has neither gone nor ended unreaped."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rpartition(")")[2].split()[0] not in ("Z", "X")
+    except FileNotFoundError:
+        return False
 
 
 def run(args, **kw):
@@ -520,3 +545,86 @@ def turned(before, later):
     """How far an animation angle went from one frame to a later one, less
     than a whole turn: oova keeps its angles within one."""
     return (later - before) % design.PER_FRAME["turn"]
+
+
+# --- The X failures that end oova, on whichever desktop runs it ---
+
+# Xlib's two ways of saying that the connection to the server is lost: a
+# broken pipe, or any other error of a read or write, which it names. Each
+# line ends in "\r\n", which text mode reads as "\n".
+LOST_CONNECTION = re.compile(r'X connection to \S* broken \(explicit kill or server shutdown\)\.\r?\n'
+                             r'|XIO:  fatal IO error \d+ \([^)\n]*\) on X server "[^"\n]*"\r?\n'
+                             r'\s+after \d+ requests')
+# What Xlib says of a request that the server refused.
+REFUSED_REQUEST = re.compile(r"X Error of failed request: ")
+
+
+class XFailure(typing.NamedTuple):
+    """One way in which the X server fails oova. cause(proc, windows,
+    end_server) makes it happen to the running oova, whose windows are
+    {title: id}; end_server() ends the desktop's server. oova must end with
+    the design's status of that name and say what Xlib says of it. The
+    failure may meet oova in the middle of any call, so it is tried rounds
+    times, each on a new oova."""
+    what: str
+    cause: typing.Callable
+    status: str
+    says: re.Pattern
+    rounds: int = 1
+
+
+def _destroy(title):
+    return lambda proc, windows, end_server: run(["xdotool", "windowclose",
+                                                  str(windows[title])])
+
+
+X_FAILURES = (
+    # The server refuses every later request on the window. Most of oova's
+    # time goes into GL calls that ask the server about the window, and an
+    # error inside one finds the GL library holding a lock that its clean-up
+    # at exit waits for: a round that ends well says little.
+    XFailure("the main window destroyed by another client", _destroy(MAIN_TITLE),
+             "request_refused", REFUSED_REQUEST, rounds=8),
+    XFailure("the zoom window destroyed by another client", _destroy(ZOOM_TITLE),
+             "request_refused", REFUSED_REQUEST, rounds=8),
+    # XKillClient: the server closes oova's connection.
+    XFailure("its connection killed by another client",
+             lambda proc, windows, end_server: run(["xdotool", "windowkill",
+                                                    str(windows[MAIN_TITLE])]),
+             "display_lost", LOST_CONNECTION),
+    XFailure("the X server killed", lambda proc, windows, end_server: end_server(),
+             "display_lost", LOST_CONNECTION),
+)
+
+
+def cpu_seconds(pid):
+    """User and system time the process has used so far, threads included."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rpartition(")")[2].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def meet_x_failure(failure, end_server, env=None, deadline=10.0):
+    """Starts oova, lets both its windows draw a few frames, makes failure
+    happen and waits deadline seconds at most for oova to end by itself.
+    Returns (its exit status, or None if it ran on and was killed; what it
+    said on stderr; the CPU seconds it used from the failure on)."""
+    proc = start(env=env)
+    try:
+        windows = windows_by_title(proc)
+        for window in windows.values():
+            wait_for_redraws(window, 3, proc=proc)
+        # oova is not waited for until it has ended, so that its times stay
+        # readable when it ends at once.
+        before = cpu_seconds(proc.pid)
+        failure.cause(proc, windows, end_server)
+        end = time.monotonic() + deadline
+        while (ended := os.wait4(proc.pid, os.WNOHANG))[0] == 0 and time.monotonic() < end:
+            time.sleep(0.01)
+        pid, status, usage = ended
+        if pid:
+            proc.returncode = os.waitstatus_to_exitcode(status)
+            used = usage.ru_utime + usage.ru_stime - before
+    finally:
+        code, _, said = stop(proc)
+    return (code, said, used) if pid else (None, said, None)
