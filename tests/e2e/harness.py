@@ -115,10 +115,22 @@ def running(pid):
         return False
 
 
-def run(args, **kw):
-    """Runs a helper command (xdotool, xwininfo, ...) against the private server."""
-    return subprocess.run(args, env=test_environment(), check=True, capture_output=True,
+def run(args, env=None, **kw):
+    """Runs a helper command (xdotool, xwininfo, ...) against the private
+    server, or in env."""
+    return subprocess.run(args, env=env or test_environment(), check=True, capture_output=True,
                           text=True, **kw).stdout
+
+
+def preloaded(env):
+    """env for one of the project's own programs: with the libraries that
+    OOVA_PRELOAD names, where it is set (the sanitized tree's need them),
+    preloaded before any that env preloads."""
+    env = dict(env)
+    preload = " ".join(filter(None, (os.environ.get("OOVA_PRELOAD"), env.get("LD_PRELOAD"))))
+    if preload:
+        env["LD_PRELOAD"] = preload
+    return env
 
 
 def start(args=(), wrapper=(), env=None):
@@ -126,7 +138,7 @@ def start(args=(), wrapper=(), env=None):
     output captured, in a process group of its own; returns the Popen. env
     replaces the environment of the private server (test_environment())."""
     return subprocess.Popen([*wrapper, OOVA, *args],
-                            env=test_environment() if env is None else env,
+                            env=preloaded(test_environment() if env is None else env),
                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, text=True, start_new_session=True)
 
@@ -276,6 +288,11 @@ def main_angles(frame_calls):
 X11_WINDOW = os.environ.get("OOVA_X11_WINDOW", "oova_x11_window")
 
 
+def x11_window(*args):
+    """What the tests' own X client (support/x11_window.cpp) prints for args."""
+    return run([X11_WINDOW, *args], env=preloaded(test_environment()))
+
+
 def process_tree(pid):
     """pid and all its descendants (oova runs as apitrace's child when traced)."""
     tree = [pid]
@@ -293,7 +310,7 @@ def listed_windows(proc):
     proc or its descendants own, mapped or not."""
     found = {}
     for pid in process_tree(proc.pid):
-        for line in run([X11_WINDOW, "list", str(pid)]).splitlines():
+        for line in x11_window("list", str(pid)).splitlines():
             window, _, title = line.partition(" ")
             found[int(window)] = title
     return found
@@ -363,7 +380,7 @@ def display_modes(window):
     """{name: (bit, given)} for each of GLUT's display-mode bits: whether the
     GLX visual of window, as the server made it, gives that bit."""
     modes = {}
-    for line in run([X11_WINDOW, "modes", str(window)]).splitlines():
+    for line in x11_window("modes", str(window)).splitlines():
         name, bit, given = line.split()
         modes[name] = (int(bit), given == "1")
     return modes
@@ -371,7 +388,7 @@ def display_modes(window):
 
 def close_window(window):
     """Asks a window to close as a window manager does (WM_DELETE_WINDOW)."""
-    run([X11_WINDOW, "close", str(window)])
+    x11_window("close", str(window))
 
 
 def run_and_end(title, end, timeout=10.0):
@@ -424,13 +441,13 @@ def send_input(window, x, y, *actions):
 def pointer_window():
     """The innermost window under the pointer, which a click would reach; the
     root window when the pointer is over no other."""
-    return int(run([X11_WINDOW, "pointer"]))
+    return int(x11_window("pointer"))
 
 
 def picture(window):
     """A digest of the pixels the private server shows in a mapped window.
     Parts that other windows cover show those windows."""
-    return run([X11_WINDOW, "picture", str(window)])
+    return x11_window("picture", str(window))
 
 
 def wait_for_redraws(window, count, timeout=20.0, proc=None):
