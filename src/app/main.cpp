@@ -41,7 +41,9 @@ int main(int argc, char **argv)
     endAtOnceWhenXFails();
     createMainWindow();
     identifyWindow(iconic);
+    endWhenDestroyed();
     createZoomWindow();
     identifyWindow(iconic);
+    endWhenDestroyed();
     glutMainLoop();
 }

@@ -595,6 +595,15 @@ def _destroy(title):
                                                   str(windows[title])])
 
 
+def _destroy_covered_zoom(proc, windows, end_server):
+    """Raises the main window over the zoom window, which it then covers
+    whole, and destroys the zoom window once oova has seen it covered: oova
+    draws it no more, so it asks the server nothing of it by itself."""
+    run(["xdotool", "windowraise", str(windows[MAIN_TITLE])])
+    wait_for_redraws(windows[MAIN_TITLE], 2, proc=proc)
+    _destroy(ZOOM_TITLE)(proc, windows, end_server)
+
+
 X_FAILURES = (
     # The server refuses every later request on the window. Most of oova's
     # time goes into GL calls that ask the server about the window, and an
@@ -604,6 +613,8 @@ X_FAILURES = (
              "request_refused", REFUSED_REQUEST, rounds=8),
     XFailure("the zoom window destroyed by another client", _destroy(ZOOM_TITLE),
              "request_refused", REFUSED_REQUEST, rounds=8),
+    XFailure("the zoom window destroyed by another client while covered",
+             _destroy_covered_zoom, "request_refused", REFUSED_REQUEST),
     # XKillClient: the server closes oova's connection.
     XFailure("its connection killed by another client",
              lambda proc, windows, end_server: run(["xdotool", "windowkill",
