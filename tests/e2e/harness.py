@@ -579,15 +579,17 @@ REFUSED_REQUEST = re.compile(r"X Error of failed request: ")
 class XFailure(typing.NamedTuple):
     """One way in which the X server fails oova. cause(proc, windows,
     end_server) makes it happen to the running oova, whose windows are
-    {title: id}; end_server() ends the desktop's server. oova must end with
-    the design's status of that name and say what Xlib says of it. The
-    failure may meet oova in the middle of any call, so it is tried rounds
-    times, each on a new oova."""
+    {title: id}; end_server() ends the desktop's server. prepare, called
+    the same way, first sets the scene for it. oova must end with the
+    design's status of that name and say what Xlib says of it. The failure
+    may meet oova in the middle of any call, so it is tried rounds times,
+    each on a new oova."""
     what: str
     cause: typing.Callable
     status: str
     says: re.Pattern
     rounds: int = 1
+    prepare: typing.Callable = None
 
 
 def _destroy(title):
@@ -595,13 +597,12 @@ def _destroy(title):
                                                   str(windows[title])])
 
 
-def _destroy_covered_zoom(proc, windows, end_server):
+def _cover_zoom(proc, windows, end_server):
     """Raises the main window over the zoom window, which it then covers
-    whole, and destroys the zoom window once oova has seen it covered: oova
-    draws it no more, so it asks the server nothing of it by itself."""
+    whole, and returns once oova has seen it covered: oova draws it no more,
+    so it asks the server nothing of it by itself."""
     run(["xdotool", "windowraise", str(windows[MAIN_TITLE])])
     wait_for_redraws(windows[MAIN_TITLE], 2, proc=proc)
-    _destroy(ZOOM_TITLE)(proc, windows, end_server)
 
 
 X_FAILURES = (
@@ -614,7 +615,7 @@ X_FAILURES = (
     XFailure("the zoom window destroyed by another client", _destroy(ZOOM_TITLE),
              "request_refused", REFUSED_REQUEST, rounds=8),
     XFailure("the zoom window destroyed by another client while covered",
-             _destroy_covered_zoom, "request_refused", REFUSED_REQUEST),
+             _destroy(ZOOM_TITLE), "request_refused", REFUSED_REQUEST, prepare=_cover_zoom),
     # XKillClient: the server closes oova's connection.
     XFailure("its connection killed by another client",
              lambda proc, windows, end_server: run(["xdotool", "windowkill",
@@ -642,6 +643,8 @@ def meet_x_failure(failure, end_server, env=None, deadline=10.0):
         windows = windows_by_title(proc)
         for window in windows.values():
             wait_for_redraws(window, 3, proc=proc)
+        if failure.prepare:
+            failure.prepare(proc, windows, end_server)
         # oova is not waited for until it has ended, so that its times stay
         # readable when it ends at once.
         before = cpu_seconds(proc.pid)
