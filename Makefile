@@ -6,7 +6,8 @@
 #                 the windows
 #   make test     install what is missing, build with the tests, run them all,
 #                 then build them again with AddressSanitizer and
-#                 UndefinedBehaviorSanitizer and run the GoogleTest ones there
+#                 UndefinedBehaviorSanitizer and run there the GoogleTest ones
+#                 and those that run the whole program
 #   make install  build, then install under PREFIX (/usr/local), within DESTDIR
 #   make uninstall  remove what make install put down, same PREFIX and DESTDIR
 #   make package  build the Debian package build/oova_<version>_<arch>.deb

@@ -1,5 +1,6 @@
 // oova's own options, --help and --version, read before freeglut takes the
-// command line; the usage they print; and freeglut's messages in oova's name.
+// command line; the usage they print; whether a display is named at all; and
+// freeglut's messages in oova's name.
 // SPDX-License-Identifier: MIT
 #include "app/command_line.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -49,8 +51,10 @@ static const UsageRow keyRows[] = {
 // freeglut's options that take the next argument as their value.
 static const char *const valueOptions[] = {"-display", "-geometry"};
 
-// The status oova ends with when freeglut cannot go on.
+// The status oova ends with when freeglut cannot go on, or has no display
+// to open, and when its usage or version could not be written out.
 constexpr int failureStatus = 1;
+constexpr int writeFailedStatus = 1;
 
 static bool is(const char *arg, const char *option)
 {
@@ -108,6 +112,44 @@ void printHelp(std::FILE *out)
 void printVersion(std::FILE *out)
 {
     std::fputs("oova " OOVA_VERSION "\n", out);
+}
+
+int answer(Request request, std::FILE *out)
+{
+    errno = 0;
+    (request == Request::help ? printHelp : printVersion)(out);
+    if (std::fflush(out) == 0 && !std::ferror(out))
+        return 0;
+    if (errno != 0)
+        std::fprintf(stderr, "oova: write error: %s\n", std::strerror(errno));
+    else
+        std::fputs("oova: write error\n", stderr);
+    return writeFailedStatus;
+}
+
+// The value of the last -display, as freeglut reads the line: "" where
+// there is none, null where it has no value.
+static const char *displayOption(int argc, const char *const *argv)
+{
+    const char *value = "";
+    for (int i = 1; i < argc; ++i) {
+        if (!takesValue(argv[i]))
+            continue;
+        if (is(argv[i], "-display"))
+            value = i + 1 < argc ? argv[i + 1] : nullptr;
+        ++i;
+    }
+    return value;
+}
+
+void requireDisplay(int argc, const char *const *argv, const char *display)
+{
+    const char *option = displayOption(argc, argv);
+    if (!option || *option || (display && *display))
+        return;
+    std::fputs("oova: no X display is set (DISPLAY is empty, and no -display names one)\n",
+               stderr);
+    std::exit(failureStatus);
 }
 
 // freeglut's message on one line after oova's name, without the spaces and

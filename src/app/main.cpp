@@ -21,6 +21,7 @@
 #include <GL/glut.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/command_line.h"
 #include "app/views.h"
@@ -29,17 +30,20 @@
 int main(int argc, char **argv)
 {
     const Request request = ownRequest(argc, argv);
-    if (request != Request::run) {
-        (request == Request::help ? printHelp : printVersion)(stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    }
+    if (request != Request::run)
+        return answer(request, stdout);
     reportInOovasName();
+#if OOVA_X11
+    requireDisplay(argc, argv, std::getenv("DISPLAY"));
+#endif
     const bool iconic = takeIconicOption(argc, argv);
     glutInit(&argc, argv);
     endAtOnceWhenXFails();
     createMainWindow();
     identifyWindow(iconic);
+    endWhenDestroyed();
     createZoomWindow();
     identifyWindow(iconic);
+    endWhenDestroyed();
     glutMainLoop();
 }

@@ -1,10 +1,11 @@
 // Names oova's windows to an X11 desktop, on the X window behind the current
 // GLX drawable: the class that ties them to the desktop entry, their process,
 // machine and icon; and ends oova at once when its X server goes or refuses
-// a request.
+// a request, or another client destroys one of its windows.
 // SPDX-License-Identifier: MIT
 #include "app/x11_desktop.h"
 
+#include <GL/freeglut.h>
 #include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -166,6 +167,24 @@ static int refusedRequest(Display *display, XErrorEvent *error)
     const int result = xlibRefusedRequest(display, error);
     xlibEnding = false;
     return result;
+}
+
+// A window that another client destroys is unmapped first, and freeglut,
+// which takes that for the window being hidden, draws it no more: should it
+// see the unmapping before it asks the server anything more of the window,
+// nothing it asks would ever fail. So the server is asked about a window
+// whenever it is hidden, and refuses if the window has gone.
+static void askAboutHiddenWindow(int state)
+{
+    if (state != GLUT_HIDDEN)
+        return;
+    XWindowAttributes attributes;
+    XGetWindowAttributes(glXGetCurrentDisplay(), glXGetCurrentDrawable(), &attributes);
+}
+
+void endWhenDestroyed()
+{
+    glutWindowStatusFunc(askAboutHiddenWindow);
 }
 
 void endAtOnceWhenXFails()

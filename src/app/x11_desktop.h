@@ -20,6 +20,11 @@ bool takeIconicOption(int &argc, char **argv);
 // already: the window is withdrawn and mapped again, iconified if asked.
 void identifyWindow(bool iconic);
 
+// Right after a window is created, while it is current: another client
+// destroying the window ends oova as the X server's refusal of a request on
+// it does (endAtOnceWhenXFails), even when freeglut has stopped drawing it.
+void endWhenDestroyed();
+
 // After glutInit: when the X server goes, or refuses a request (a window
 // of oova's destroyed by another client, say), Xlib says so and ends the
 // program, and the exit runs freeglut's clean-up, which destroys the GL
@@ -34,6 +39,8 @@ inline bool takeIconicOption(int &, char **)
 }
 
 inline void identifyWindow(bool) {}
+
+inline void endWhenDestroyed() {}
 
 inline void endAtOnceWhenXFails() {}
 #endif

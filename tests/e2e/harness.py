@@ -14,6 +14,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import typing
 from pathlib import Path
 
 XSERVER = Path(__file__).resolve().parents[2] / "xserver"
@@ -90,10 +91,46 @@ def own_server():
             subprocess.run([XSERVER / "stop-xvfb", state], check=True)
 
 
-def run(args, **kw):
-    """Runs a helper command (xdotool, xwininfo, ...) against the private server."""
-    return subprocess.run(args, env=test_environment(), check=True, capture_output=True,
+def end_own_server(timeout=10.0):
+    """Stops the server that own_server() started and returns once it has
+    ended; stop-xvfb may return a little after that."""
+    _, pid = read_state(_own_state)
+    stopping = subprocess.Popen([XSERVER / "stop-xvfb", _own_state])
+    deadline = time.monotonic() + timeout
+    try:
+        while running(pid):
+            if time.monotonic() > deadline:
+                raise TimeoutError(f"the X server did not end within {timeout} s")
+            time.sleep(0.005)
+    finally:
+        stopping.wait()
+
+
+def running(pid):
+    """Whether a process runs still: it has neither gone nor ended unreaped."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rpartition(")")[2].split()[0] not in ("Z", "X")
+    except FileNotFoundError:
+        return False
+
+
+def run(args, env=None, **kw):
+    """Runs a helper command (xdotool, xwininfo, ...) against the private
+    server, or in env."""
+    return subprocess.run(args, env=env or test_environment(), check=True, capture_output=True,
                           text=True, **kw).stdout
+
+
+def preloaded(env):
+    """env for one of the project's own programs: with the libraries that
+    OOVA_PRELOAD names, where it is set (the sanitized tree's need them),
+    preloaded before any that env preloads."""
+    env = dict(env)
+    preload = " ".join(filter(None, (os.environ.get("OOVA_PRELOAD"), env.get("LD_PRELOAD"))))
+    if preload:
+        env["LD_PRELOAD"] = preload
+    return env
 
 
 def start(args=(), wrapper=(), env=None):
@@ -101,7 +138,7 @@ def start(args=(), wrapper=(), env=None):
     output captured, in a process group of its own; returns the Popen. env
     replaces the environment of the private server (test_environment())."""
     return subprocess.Popen([*wrapper, OOVA, *args],
-                            env=test_environment() if env is None else env,
+                            env=preloaded(test_environment() if env is None else env),
                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, text=True, start_new_session=True)
 
@@ -251,6 +288,11 @@ def main_angles(frame_calls):
 X11_WINDOW = os.environ.get("OOVA_X11_WINDOW", "oova_x11_window")
 
 
+def x11_window(*args):
+    """What the tests' own X client (support/x11_window.cpp) prints for args."""
+    return run([X11_WINDOW, *args], env=preloaded(test_environment()))
+
+
 def process_tree(pid):
     """pid and all its descendants (oova runs as apitrace's child when traced)."""
     tree = [pid]
@@ -268,7 +310,7 @@ def listed_windows(proc):
     proc or its descendants own, mapped or not."""
     found = {}
     for pid in process_tree(proc.pid):
-        for line in run([X11_WINDOW, "list", str(pid)]).splitlines():
+        for line in x11_window("list", str(pid)).splitlines():
             window, _, title = line.partition(" ")
             found[int(window)] = title
     return found
@@ -338,7 +380,7 @@ def display_modes(window):
     """{name: (bit, given)} for each of GLUT's display-mode bits: whether the
     GLX visual of window, as the server made it, gives that bit."""
     modes = {}
-    for line in run([X11_WINDOW, "modes", str(window)]).splitlines():
+    for line in x11_window("modes", str(window)).splitlines():
         name, bit, given = line.split()
         modes[name] = (int(bit), given == "1")
     return modes
@@ -346,7 +388,7 @@ def display_modes(window):
 
 def close_window(window):
     """Asks a window to close as a window manager does (WM_DELETE_WINDOW)."""
-    run([X11_WINDOW, "close", str(window)])
+    x11_window("close", str(window))
 
 
 def run_and_end(title, end, timeout=10.0):
@@ -406,13 +448,13 @@ def caps_lock_off():
 def pointer_window():
     """The innermost window under the pointer, which a click would reach; the
     root window when the pointer is over no other."""
-    return int(run([X11_WINDOW, "pointer"]))
+    return int(x11_window("pointer"))
 
 
 def picture(window):
     """A digest of the pixels the private server shows in a mapped window.
     Parts that other windows cover show those windows."""
-    return run([X11_WINDOW, "picture", str(window)])
+    return x11_window("picture", str(window))
 
 
 def wait_for_redraws(window, count, timeout=20.0, proc=None):
@@ -527,3 +569,100 @@ def turned(before, later):
     """How far an animation angle went from one frame to a later one, less
     than a whole turn: oova keeps its angles within one."""
     return (later - before) % design.PER_FRAME["turn"]
+
+
+# --- The X failures that end oova, on whichever desktop runs it ---
+
+# Xlib's two ways of saying that the connection to the server is lost: a
+# broken pipe, or any other error of a read or write, which it names. Each
+# line ends in "\r\n", which text mode reads as "\n".
+LOST_CONNECTION = re.compile(r'X connection to \S* broken \(explicit kill or server shutdown\)\.\r?\n'
+                             r'|XIO:  fatal IO error \d+ \([^)\n]*\) on X server "[^"\n]*"\r?\n'
+                             r'\s+after \d+ requests')
+# What Xlib says of a request that the server refused.
+REFUSED_REQUEST = re.compile(r"X Error of failed request: ")
+
+
+class XFailure(typing.NamedTuple):
+    """One way in which the X server fails oova. cause(proc, windows,
+    end_server) makes it happen to the running oova, whose windows are
+    {title: id}; end_server() ends the desktop's server. prepare, called
+    the same way, first sets the scene for it. oova must end with the
+    design's status of that name and say what Xlib says of it. The failure
+    may meet oova in the middle of any call, so it is tried rounds times,
+    each on a new oova."""
+    what: str
+    cause: typing.Callable
+    status: str
+    says: re.Pattern
+    rounds: int = 1
+    prepare: typing.Callable = None
+
+
+def _destroy(title):
+    return lambda proc, windows, end_server: run(["xdotool", "windowclose",
+                                                  str(windows[title])])
+
+
+def _cover_zoom(proc, windows, end_server):
+    """Raises the main window over the zoom window, which it then covers
+    whole, and returns once oova has seen it covered: oova draws it no more,
+    so it asks the server nothing of it by itself."""
+    run(["xdotool", "windowraise", str(windows[MAIN_TITLE])])
+    wait_for_redraws(windows[MAIN_TITLE], 2, proc=proc)
+
+
+X_FAILURES = (
+    # The server refuses every later request on the window. Most of oova's
+    # time goes into GL calls that ask the server about the window, and an
+    # error inside one finds the GL library holding a lock that its clean-up
+    # at exit waits for: a round that ends well says little.
+    XFailure("the main window destroyed by another client", _destroy(MAIN_TITLE),
+             "request_refused", REFUSED_REQUEST, rounds=8),
+    XFailure("the zoom window destroyed by another client", _destroy(ZOOM_TITLE),
+             "request_refused", REFUSED_REQUEST, rounds=8),
+    XFailure("the zoom window destroyed by another client while covered",
+             _destroy(ZOOM_TITLE), "request_refused", REFUSED_REQUEST, prepare=_cover_zoom),
+    # XKillClient: the server closes oova's connection.
+    XFailure("its connection killed by another client",
+             lambda proc, windows, end_server: run(["xdotool", "windowkill",
+                                                    str(windows[MAIN_TITLE])]),
+             "display_lost", LOST_CONNECTION),
+    XFailure("the X server killed", lambda proc, windows, end_server: end_server(),
+             "display_lost", LOST_CONNECTION),
+)
+
+
+def cpu_seconds(pid):
+    """User and system time the process has used so far, threads included."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rpartition(")")[2].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def meet_x_failure(failure, end_server, env=None, deadline=10.0):
+    """Starts oova, lets both its windows draw a few frames, makes failure
+    happen and waits deadline seconds at most for oova to end by itself.
+    Returns (its exit status, or None if it ran on and was killed; what it
+    said on stderr; the CPU seconds it used from the failure on)."""
+    proc = start(env=env)
+    try:
+        windows = windows_by_title(proc)
+        for window in windows.values():
+            wait_for_redraws(window, 3, proc=proc)
+        if failure.prepare:
+            failure.prepare(proc, windows, end_server)
+        # oova is not waited for until it has ended, so that its times stay
+        # readable when it ends at once.
+        before = cpu_seconds(proc.pid)
+        failure.cause(proc, windows, end_server)
+        end = time.monotonic() + deadline
+        while (ended := os.wait4(proc.pid, os.WNOHANG))[0] == 0 and time.monotonic() < end:
+            time.sleep(0.01)
+        pid, status, usage = ended
+        if pid:
+            proc.returncode = os.waitstatus_to_exitcode(status)
+            used = usage.ru_utime + usage.ru_stime - before
+    finally:
+        code, _, said = stop(proc)
+    return (code, said, used) if pid else (None, said, None)

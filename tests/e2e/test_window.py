@@ -2,8 +2,10 @@
 """The real oova's two windows as the X server and a window manager see them:
 titles, sizes and places, the buffers of their visuals, the process and
 machine they belong to, closing, and its silence on stdout and stderr; and
-what it says, without windows, to --help, --version and a display it cannot
-open."""
+what it says, without windows, to --help, --version, an output it cannot
+write to, no display named and a display it cannot open."""
+import errno
+import os
 import socket
 import subprocess
 import unittest
@@ -64,9 +66,12 @@ class WindowTest(unittest.TestCase):
 
 class CommandLineTest(unittest.TestCase):
 
-    def oova(self, *args):
-        done = subprocess.run([harness.OOVA, *args], env=harness.without_display(),
-                              capture_output=True, text=True, timeout=20)
+    def oova(self, *args, env=None, stdout=subprocess.PIPE):
+        """oova's status, output and what it said on stderr, run with args,
+        with no display named or in env, and its output to stdout."""
+        done = subprocess.run([harness.OOVA, *args],
+                              env=harness.preloaded(env or harness.without_display()),
+                              stdout=stdout, stderr=subprocess.PIPE, text=True, timeout=20)
         return done.returncode, done.stdout, done.stderr
 
     def test_help_and_version_answer_without_a_display(self):
@@ -79,6 +84,23 @@ class CommandLineTest(unittest.TestCase):
              Path(__file__).resolve().parents[2] / "debian/changelog"],
             check=True, capture_output=True, text=True).stdout.strip()
         self.assertEqual(self.oova("--version"), (0, f"oova {version}\n", ""))
+
+    def test_usage_or_version_it_cannot_write_out_is_said_in_oovas_name(self):
+        said = f"oova: write error: {os.strerror(errno.ENOSPC)}\n"
+        for option in ("--help", "--version"):
+            with self.subTest(option), open("/dev/full", "w") as full:
+                self.assertEqual(self.oova(option, stdout=full),
+                                 (EXIT_STATUS["write_failed"], None, said))
+
+    def test_no_display_named_is_one_line_in_oovas_name(self):
+        for display in (None, ""):
+            env = harness.without_display()
+            if display is not None:
+                env["DISPLAY"] = display
+            with self.subTest(DISPLAY=display):
+                status, printed, said = self.oova(env=env)
+                self.assertEqual((status, printed), (EXIT_STATUS["toolkit_error"], ""))
+                self.assertRegex(said, r"^oova: [^\n]*\bDISPLAY\b[^\n]*\n$")
 
     def test_a_display_without_a_server_is_one_line_in_oovas_name(self):
         with dead_display() as number:

@@ -1,6 +1,6 @@
 // oova's reading of its command line before freeglut's: which arguments ask
-// for the usage or the version, read as freeglut reads the line; and
-// freeglut's own messages as they reach the user.
+// for the usage or the version, read as freeglut reads the line, and whether
+// any display is named; and freeglut's own messages as they reach the user.
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
@@ -47,6 +47,52 @@ TEST(CommandLine, AsksForTheUsageOrVersionOnlyThroughItsOwnOptions)
         for (const char *arg : c.args)
             line += std::string(" ") + arg;
         EXPECT_EQ(ownRequest(int(argv.size()), argv.data()), c.request) << "oova" << line;
+    }
+}
+
+// Whether a display is named, by the command line or by DISPLAY; freeglut,
+// like Xlib, takes an empty name for none and the last -display for the one.
+struct DisplayCase {
+    std::initializer_list<const char *> args;
+    const char *display;
+    bool named;
+};
+
+const DisplayCase displayCases[] = {
+    {{},                                       nullptr, false},
+    {{},                                       "",      false},
+    {{"-sync", "-iconic"},                     nullptr, false},
+    {{"-display", ""},                         nullptr, false},
+    {{"-display", ":1", "-display", ""},       "",      false},
+    // The value of -geometry is never an option.
+    {{"-geometry", "-display", ":1"},          nullptr, false},
+    {{},                                       ":1",    true},
+    {{"-display", ":1"},                       nullptr, true},
+    {{"-display", ""},                         ":1",    true},
+    {{"-display", "", "-display", ":1"},       "",      true},
+    // freeglut itself refuses a -display with no name after it.
+    {{"-display"},                             nullptr, true},
+};
+
+TEST(CommandLineDeathTest, NoDisplayNamedIsOneLineInOovasNameAndEndsOova)
+{
+    for (const DisplayCase &c : displayCases) {
+        std::vector<const char *> argv{"oova"};
+        argv.insert(argv.end(), c.args);
+        std::string line = c.display ? std::string("DISPLAY='") + c.display + "' oova" : "oova";
+        for (const char *arg : c.args)
+            line += std::string(" '") + arg + "'";
+        const int argc = int(argv.size());
+        if (c.named) {
+            testing::internal::CaptureStderr();
+            requireDisplay(argc, argv.data(), c.display);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << line;
+        } else {
+            EXPECT_EXIT(requireDisplay(argc, argv.data(), c.display),
+                        testing::ExitedWithCode(design::exitToolkitError),
+                        "^oova: [^\n]*DISPLAY[^\n]*\n$")
+                << line;
+        }
     }
 }
 
