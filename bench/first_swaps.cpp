@@ -57,7 +57,8 @@ static void reportBothWindows()
     const DrawnWindow *drawn = nullptr;
     if (drawnWindows(&drawn) < 2)
         return;
-    FirstSwaps seen = {monotonicSeconds(), threadWaitedSeconds(), {drawn[0], drawn[1]}};
+    FirstSwaps seen = {monotonicSeconds(), threadCpuSeconds(), threadWaitedSeconds(),
+                       {drawn[0], drawn[1]}};
     if (tally) {
         countSwap();
         afterSwap = countSwap;

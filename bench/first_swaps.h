@@ -10,7 +10,8 @@
 
 struct FirstSwaps {
     double seconds;         // CLOCK_MONOTONIC after the second window's first swap
-    double waitedSeconds;   // the calling thread's wait for a core until then
+    double cpuSeconds;      // the calling thread's CPU until then
+    double waitedSeconds;   // and its wait for a core
     DrawnWindow windows[2];
 };
 

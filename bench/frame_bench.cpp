@@ -607,7 +607,7 @@ static void BM_Startup(benchmark::State &state, const char *display,
             return;
         }
     }
-    double waitedSeconds = 0;
+    double cpuSeconds = 0, waitedSeconds = 0;
     for (auto _ : state) {
         const char *failure = startProgram(display, extra, -1, run);
         endProgram(run);
@@ -616,9 +616,11 @@ static void BM_Startup(benchmark::State &state, const char *display,
             return;
         }
         state.SetIterationTime(run.startupSeconds);
+        cpuSeconds += run.seen.cpuSeconds;
         waitedSeconds += run.seen.waitedSeconds;
     }
     // The program's thread, from its exec to the second window's first swap.
+    perIteration(state, "thread_cpu_ms", cpuSeconds * 1e3);
     perIteration(state, "waited_for_core_ms", waitedSeconds * 1e3);
     reportProgramDrawn(state, run.seen);
 }

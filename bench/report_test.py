@@ -19,14 +19,15 @@ REPORT = Path(__file__).resolve().parent / "bench-report"
 SCALE = {"median": 1.0, "mean": 1.1, "min": 0.8, "max": 1.3, "stddev": 0.05}
 
 
-def aggregates(case, median, mean, low, high, cv, unit="ms", **counters):
-    """A repeated case's aggregates as Google Benchmark writes them: its time
-    and each counter, per aggregate."""
+def aggregates(case, median, mean, low, high, cv, unit="ms", cpu_share=0.5, **counters):
+    """A repeated case's aggregates as Google Benchmark writes them: its time,
+    the calling thread's CPU as a share of it, and each counter, per
+    aggregate."""
     run_name = f"{case}/real_time"
     times = {"median": median, "mean": mean, "stddev": cv * mean, "min": low, "max": high}
     runs = [{"name": f"{run_name}_{name}", "run_name": run_name, "run_type": "aggregate",
              "aggregate_name": name, "aggregate_unit": "time", "repetitions": 5, "iterations": 5,
-             "real_time": value, "cpu_time": value / 2, "time_unit": unit,
+             "real_time": value, "cpu_time": value * cpu_share, "time_unit": unit,
              **{key: count * SCALE[name] for key, count in counters.items()}}
             for name, value in times.items()]
     runs.append({"name": f"{run_name}_cv", "run_name": run_name, "run_type": "aggregate",
@@ -53,7 +54,10 @@ def program_case(median, low, high, cv=0.04, waited=0.1):
 
 
 def startup_case(case, median, low, high, cv=0.04, waited=1.0):
-    return aggregates(case, median, median * 1.05, low, high, cv, waited_for_core_ms=waited)
+    """A start-up, whose CPU time in Google Benchmark's own figure is the
+    benchmark's, while the program's thread ran 60 ms of each."""
+    return aggregates(case, median, median * 1.05, low, high, cv, cpu_share=0.001,
+                      thread_cpu_ms=60.0, waited_for_core_ms=waited)
 
 
 def steady():
@@ -71,8 +75,8 @@ def steady():
         "BM_FramePair": frame_case("BM_FramePair", 24.0, 23.0, 26.0),
         "BM_View/main": frame_case("BM_View/main", 19.0, 18.0, 20.5, mean=19.4),
         "BM_View/zoom": frame_case("BM_View/zoom", 17.0, 16.0, 18.5),
-        "BM_ClearSwap/main": frame_case("BM_ClearSwap/main", 0.9, 0.8, 1.0, cv=0.1, waited=0.01),
-        "BM_ClearSwap/zoom": frame_case("BM_ClearSwap/zoom", 0.4, 0.3, 0.5, cv=0.1, waited=0.01),
+        "BM_ClearSwap/main": frame_case("BM_ClearSwap/main", 0.9, 0.8, 1.0, cv=0.1, waited=0.1),
+        "BM_ClearSwap/zoom": frame_case("BM_ClearSwap/zoom", 0.4, 0.3, 0.5, cv=0.1, waited=0.05),
         "BM_AnimationStep": aggregates("BM_AnimationStep", 6.0, 6.5, 5.5, 7.5, 0.1, unit="ns",
                                        allocs_per_frame=0),
         "BM_HudFormat": aggregates("BM_HudFormat", 700.0, 720.0, 650.0, 900.0, 0.1, unit="ns",
@@ -99,20 +103,20 @@ DISTURBED = [
      {"BM_ClearSwap/main": frame_case("BM_ClearSwap/main", 0.5, 0.3, 0.9, cv=0.35,
                                       waited=0.01)},
      "BM_ClearSwap/main"),
-    ("a floor's thread waited for a core a third of each frame",
-     {"BM_ClearSwap/zoom": frame_case("BM_ClearSwap/zoom", 0.4, 0.3, 0.5, waited=0.13)},
+    ("a floor's thread waited for a core as long as it ran",
+     {"BM_ClearSwap/zoom": frame_case("BM_ClearSwap/zoom", 0.4, 0.3, 0.5, waited=0.2)},
      "BM_ClearSwap/zoom"),
     ("a start-up's repetitions vary by 30%",
      {"BM_Startup/bare": startup_case("BM_Startup/bare", 300.0, 180.0, 600.0, cv=0.3)},
      "BM_Startup/bare"),
-    ("a start-up's thread waited for a core 40% of its time",
+    ("a start-up's thread waited for a core as long as it ran",
      {"BM_Startup/bare_cold": startup_case("BM_Startup/bare_cold", 290.0, 280.0, 310.0,
-                                           waited=116.0)},
+                                           waited=60.0)},
      "BM_Startup/bare_cold"),
-    ("the calling thread waited for a core a third of each frame",
-     {"BM_View/main": frame_case("BM_View/main", 19.0, 18.0, 20.5, waited=6.0)}, "BM_View/main"),
-    ("the real program's thread waited for a core a third of each frame pair",
-     {"BM_Program": program_case(25.0, 23.0, 27.0, waited=8.0)}, "BM_Program"),
+    ("a pass's thread waited for a core as long as it ran",
+     {"BM_View/main": frame_case("BM_View/main", 19.0, 18.0, 20.5, waited=9.5)}, "BM_View/main"),
+    ("the real program's thread waited for a core as long as it ran",
+     {"BM_Program": program_case(25.0, 23.0, 27.0, waited=15.0)}, "BM_Program"),
 ]
 
 
