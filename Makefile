@@ -13,13 +13,15 @@
 #   make package  build the Debian package build/oova_<version>_<arch>.deb
 #                 with dpkg-buildpackage, from a copy of the tree in build/
 #   make shot     render the README's pictures and the icons afresh
-#   make bench    install what is missing, build the frame benchmark, run its
-#                 headline cases on a private X server (about a minute); a run
-#                 that other work disturbed too much to read says so, and fails
+#   make bench    install what is missing, build the frame benchmark, time
+#                 the real program and the headline cases on a private X
+#                 server (about a minute and a half; on the four idlest cores
+#                 of a larger machine, unless taskset pinned it); a run that
+#                 other work disturbed too much to read says so, and fails
 #   make bench-full  the same with every case: the display-list teapot, the
-#                 soak, the growth and thread series, the real program's cores
-#                 and CPU profile; plots the report into docs/ (about ten
-#                 minutes; the profile's uprobe needs root)
+#                 soak, the window-size, teapot-count and thread series, the
+#                 real program's cores and CPU profile; plots the report into
+#                 docs/ (about ten minutes; the profile's uprobe needs root)
 
 BUILD   ?= build
 ASAN    ?= $(BUILD)/asan

@@ -2,9 +2,9 @@
 """Each case of the frame benchmark, run once (oova_bench --check), must
 draw what it claims to time: the window of its pass at that window's size,
 with the status lines where the program draws them, in the main pass, and
-without them in the zoom pass and the floor; the size series in the main
-window at each size; the real program's start-up both windows. Nothing here
-reads a time."""
+without them in the zoom pass, the floor and the teapot-count series; the
+size series in the main window at each size; the real program, timed
+running and starting, both windows. Nothing here reads a time."""
 import json
 import os
 import re
@@ -37,10 +37,12 @@ CASES = [
     (r"BM_View/zoom(_teapot_list)?", lambda m: [ZOOM_PASS]),
     (r"BM_ClearSwap/main", lambda m: [window("main", False)]),
     (r"BM_ClearSwap/zoom", lambda m: [window("zoom", False)]),
+    (r"BM_Teapots/\d+", lambda m: [window("main", False)]),
     (r"BM_(AnimationStep|HudFormat)", lambda m: []),
     (r"BM_MainViewAt/(\d+)/(\d+)", lambda m: [window("main", True, (int(m[1]), int(m[2])))]),
-    (r"BM_(FrameAllocations|Soak)", lambda m: [MAIN_PASS, ZOOM_PASS]),
-    (r"BM_Startup/(bare|openbox)", lambda m: [MAIN_PASS, ZOOM_PASS]),
+    (r"BM_(FramePair|FrameAllocations|Soak)", lambda m: [MAIN_PASS, ZOOM_PASS]),
+    (r"BM_Startup/(bare|bare_cold|openbox)", lambda m: [MAIN_PASS, ZOOM_PASS]),
+    (r"BM_Program", lambda m: [MAIN_PASS, ZOOM_PASS]),
 ]
 
 

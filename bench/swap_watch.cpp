@@ -11,6 +11,7 @@
 
 #include "scene/scene.h"
 
+void (*beforeSwap)() = nullptr;
 void (*afterSwap)() = nullptr;
 
 static bool watching = false;
@@ -28,11 +29,26 @@ void stopWatching()
     watching = false;
 }
 
-double monotonicSeconds()
+static double secondsOf(clockid_t clock)
 {
     timespec now = {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(clock, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+double monotonicSeconds()
+{
+    return secondsOf(CLOCK_MONOTONIC);
+}
+
+double threadCpuSeconds()
+{
+    return secondsOf(CLOCK_THREAD_CPUTIME_ID);
+}
+
+double processCpuSeconds()
+{
+    return secondsOf(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 int drawnWindows(const DrawnWindow **drawn)
@@ -93,6 +109,8 @@ extern "C" void glXSwapBuffers(Display *display, GLXDrawable drawable)
         real(display, drawable);
         return;
     }
+    if (beforeSwap)
+        beforeSwap();
     record(drawable);
     real(display, drawable);
     if (afterSwap)

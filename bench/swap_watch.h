@@ -1,7 +1,7 @@
 // What each window's frames drew, as an interposed glXSwapBuffers sees them:
 // how many it swapped, and the size and status line of the first one's
 // picture. Linked into the benchmark, and preloaded into the real program
-// to time its start-up.
+// to time its start-up and count its frames.
 // SPDX-License-Identifier: MIT
 #pragma once
 
@@ -23,9 +23,16 @@ void stopWatching();
 // The windows swapped while watching, in the order of their first swap.
 int drawnWindows(const DrawnWindow **windows);
 
-// Called after every watched swap, once the real one has returned.
+// Called at every watched swap: before the real one, once the frame's draw
+// calls are all made, and after it has returned.
+extern void (*beforeSwap)();
 extern void (*afterSwap)();
 
 // CLOCK_MONOTONIC in seconds: the one clock both the benchmark and the
 // preloaded program read, so that their times compare.
 double monotonicSeconds();
+
+// CPU time in seconds: of the calling thread, and of its whole process, every
+// thread's (the renderer's workers among them).
+double threadCpuSeconds();
+double processCpuSeconds();
