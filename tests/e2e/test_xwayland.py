@@ -73,13 +73,15 @@ def key(window, name, action="key"):
 
 
 def pixels(window, title):
-    """What the server shows in window, one (r, g, b) from 0 to 255 a pixel,
-    row by row, and the window's width, as ImageMagick's import reads it."""
+    """What the server shows in the whole of window, one (r, g, b) from 0 to
+    255 a pixel, row by row, and the window's width. weston places windows
+    as it likes, and from weston 14 on the main window partly beyond the
+    screen's edges, where xwd and import read nothing."""
     width, height = WINDOWS_BY_TITLE[title]["width"], WINDOWS_BY_TITLE[title]["height"]
-    data = subprocess.run(["import", "-window", str(window), "-depth", "8", "rgb:-"],
+    data = subprocess.run([harness.X11_WINDOW, "pixels", str(window)],
                           env=harness.test_environment(), check=True, capture_output=True).stdout
     if len(data) != width * height * 3:
-        raise ValueError(f"import read {len(data)} bytes of window {window},"
+        raise ValueError(f"read {len(data)} bytes of window {window},"
                          f" not the {width} x {height} x 3 of its design")
     return list(zip(data[0::3], data[1::3], data[2::3])), width
 
