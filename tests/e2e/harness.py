@@ -17,7 +17,7 @@ import time
 from pathlib import Path
 
 XSERVER = Path(__file__).resolve().parents[2] / "xserver"
-sys.path[:0] = [str(XSERVER), str(Path(__file__).resolve().parents[1])]
+sys.path[:0] = [str(XSERVER), str(Path(__file__).resolve().parents[1] / "design")]
 import design  # noqa: E402
 from design import MAIN_TITLE, ZOOM_TITLE  # noqa: E402,F401
 from xvfb_state import read_state  # noqa: E402
@@ -394,6 +394,13 @@ def send_input(window, x, y, *actions):
         raise RuntimeError(f"({x}, {y}) in window {window} is over window {under}")
     if actions:
         run(["xdotool", *actions])
+
+
+def caps_lock_off():
+    """Turns Caps Lock off if it is on: the server keeps it on for every
+    client after, the tests that come next among them."""
+    if run([X11_WINDOW, "caps"]).strip() == "1":
+        run(["xdotool", "key", "Caps_Lock"])
 
 
 def pointer_window():

@@ -12,10 +12,18 @@ import harness
 from design import EXIT_STATUS, PER_FRAME, START
 from harness import BUTTONS, KEYS, SPOTS, after, turned, typed
 
-# What oova must ignore: the upper case of a key it acts on, an arrow and a
-# function key, and the buttons of X's first five (GLUT's 0 to 4) that are
-# none of the design's: the middle one and the wheel's two.
-IGNORED_KEYS = ["key", KEYS["d"]["key"].upper(), "Up", "F1"]
+# What oova must ignore: the upper case of a key it acts on, typed with Shift
+# and with Caps Lock on; the keys that carry no character, which GLUT hands
+# only to a special-key handler, of which oova registers none; and the
+# buttons of X's first five (GLUT's 0 to 4) that are none of the design's:
+# the middle one and the wheel's two. GLUT's codes for some of those keys are
+# designed keys' characters: Left is d's 100 and Right f's 102, and among
+# freeglut's own, right Shift is q's 113 and left and right Control r's 114
+# and s's 115; the rest collide with none.
+SPECIAL_KEYS = ["Left", "Right", "Shift_R", "Control_L", "Control_R",
+                "Up", "Down", "Prior", "Next", "Home", "End", "F1", "F12"]
+IGNORED_KEYS = ["key", KEYS["d"]["key"].upper(), *SPECIAL_KEYS,
+                "key", "Caps_Lock", harness.keysym(KEYS["q"]), "Caps_Lock"]
 IGNORED_BUTTONS = [action for code in range(5)
                    if code not in {button["code"] for button in BUTTONS.values()}
                    for action in typed({"button": "ignored", "code": code})]
@@ -46,6 +54,7 @@ class ControlsTest(unittest.TestCase):
         directory = tempfile.TemporaryDirectory(prefix="oova-controls-")
         self.addCleanup(directory.cleanup)
         self.trace = os.path.join(directory.name, "oova.trace")
+        self.addCleanup(harness.caps_lock_off)
 
     def assertVector(self, actual, expected, names=("x", "y", "z")):
         for name, value in zip(names, expected):
@@ -85,7 +94,10 @@ class ControlsTest(unittest.TestCase):
         keys = [KEYS["d"]] * 3 + [KEYS["s"], KEYS["x"], KEYS["b"]]
         clicks = [BUTTONS["left"]] * 2 + [BUTTONS["right"]]
         state = after(keys + clicks)
-        actions = [*typed(*keys), *IGNORED_KEYS, *typed(*clicks), *IGNORED_BUTTONS]
+        # The keys to ignore come once the clicks have frozen the word, so that
+        # one taken for a move key would set it turning, and one taken for q
+        # would too.
+        actions = [*typed(*keys), *typed(*clicks), *IGNORED_KEYS, *IGNORED_BUTTONS]
         for title in (harness.MAIN_TITLE, harness.ZOOM_TITLE):
             with self.subTest(window=title):
                 main, zoom = self.run_traced(title, *actions)

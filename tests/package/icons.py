@@ -8,15 +8,33 @@ fill their square and stand out on light and dark panels alike."""
 import os
 import sys
 
+from PIL import Image
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, "..", "..", "tools"), os.path.join(HERE, "..")]
+sys.path.insert(0, os.path.join(HERE, "..", "design"))
 from design import ICONS  # noqa: E402
-from png_rgba import PIXEL, read_png_rgba  # noqa: E402
 
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 HAND_MADE = tuple(int(side) for side in ICONS["hand_made"])
 # The sizes that make shot renders.
 RENDERED = tuple(size for size in ICON_SIZES if size not in HAND_MADE)
+
+
+# The bytes of one pixel: red, green, blue, alpha.
+PIXEL = 4
+
+
+def read_png_rgba(path):
+    """(width, height, rows) of an icon's RGBA PNG file, as Pillow reads it:
+    rows top first, each the bytes red, green, blue, alpha of its pixels from
+    the left, the colour not premultiplied."""
+    with Image.open(path) as image:
+        if (image.format, image.mode) != ("PNG", "RGBA"):
+            raise AssertionError(f"{path} is {image.format} {image.mode}, not an RGBA PNG file")
+        width, height = image.size
+        pixels = image.tobytes()
+    stride = width * PIXEL
+    return width, height, [pixels[y * stride:(y + 1) * stride] for y in range(height)]
 
 
 def margin(side):

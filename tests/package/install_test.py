@@ -22,12 +22,15 @@ import time
 import unittest
 import xml.etree.ElementTree as ET
 
+from PIL import Image
+
 from icons import ICON_SIZES, check_icon, read_png_alpha
 from lintian_tolerated import TOLERATED
 
 SOURCE = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
-sys.path.insert(0, os.path.join(SOURCE, "xserver"))
+sys.path[:0] = [os.path.join(SOURCE, "xserver"), os.path.join(SOURCE, "tests", "design")]
 from dead_display import LOCK, dead_display, has_server  # noqa: E402
+from design import BUTTONS, EXIT_STATUS, KEYS  # noqa: E402
 from xvfb_state import read_state  # noqa: E402
 DEB_DIR = os.environ.get("OOVA_DEB_DIR", "")
 
@@ -46,7 +49,6 @@ PACKAGED = (INSTALLED - {"share/man/man6/oova.6"}) | {
     "share/doc/oova/changelog.gz",
     "share/doc/oova/copyright",
 }
-KEYS = ("a", "d", "w", "s", "q", "x", "c", "z", "v", "b", "n", "f", "r", "Escape")
 MANUAL_SECTIONS = ("NAME", "SYNOPSIS", "OPTIONS", "KEYS", "MOUSE", "EXIT STATUS")
 
 
@@ -60,11 +62,10 @@ def files_below(root):
 
 
 def png_size(path):
-    with open(path, "rb") as f:
-        head = f.read(24)
-    if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
-        raise AssertionError(f"{path} is not a PNG file")
-    return struct.unpack(">II", head[16:24])
+    with Image.open(path) as image:
+        if image.format != "PNG":
+            raise AssertionError(f"{path} is not a PNG file but {image.format}")
+        return image.size
 
 
 def port_is_free(port):
@@ -156,16 +157,16 @@ class InstalledTree:
         for title in MANUAL_SECTIONS:
             section(text, title)
         keys = section(text, "KEYS")
-        for key in KEYS:
+        for key in (k["key"] for k in KEYS):
             self.assertRegex(keys, rf"(?m)^\s+(\S+, )*{key}\b", f"key {key} is not described")
         mouse, options, status = (" ".join(section(text, title).split())
                                   for title in ("MOUSE", "OPTIONS", "EXIT STATUS"))
-        self.assertIn("left button", mouse)
-        self.assertIn("right button", mouse)
+        for button in BUTTONS:
+            self.assertIn(f"{button['button']} button", mouse)
         for option in ("-display", "-geometry"):
             self.assertIn(option, options)
-        self.assertRegex(status, r"\b0 A window was closed")
-        self.assertRegex(status, r"\b1 Escape was pressed")
+        self.assertRegex(status, rf"\b{EXIT_STATUS['window_closed']} A window was closed")
+        self.assertRegex(status, rf"\b{EXIT_STATUS['escape']} Escape was pressed")
 
     def check_desktop_entry(self, entry):
         checked = subprocess.run(["desktop-file-validate", entry], capture_output=True, text=True)
@@ -460,15 +461,12 @@ class PackageOut(unittest.TestCase):
 
 
 class Reproducible(unittest.TestCase):
-    def test_another_build_elsewhere_and_later_gives_the_same_bytes(self):
+    def check_reproduced(self, vary):
+        """The source package of the fixture's build, unpacked afresh, built
+        again by reprotest under the variations vary (its --vary list)
+        gives the bytes of the fixture's packages."""
         version = changelog("Version")
         with tempfile.TemporaryDirectory() as work:
-            # The source package of the fixture's build, unpacked afresh, is
-            # built again by reprotest: in another folder, half a year to a
-            # year and a half later, under another time zone, locale, umask,
-            # kernel personality, number of processors, home, PATH,
-            # address-space layout and order of directory entries. The
-            # fixture's packages are what it must match.
             source = os.path.join(work, "oova")
             run(["dpkg-source", "--no-check", "-x",
                  os.path.join(DEB_DIR, "dpkg", f"oova_{version}.dsc"), source])
@@ -477,15 +475,6 @@ class Reproducible(unittest.TestCase):
             os.makedirs(os.path.join(control, "source-root/build"))
             for deb in glob.glob(os.path.join(DEB_DIR, "*.deb")):
                 shutil.copy(deb, os.path.join(control, "source-root/build"))
-            # Left out where this machine cannot vary them: there is one
-            # user to build as; reordering directory entries needs FUSE; and
-            # another host name needs a user namespace, which a chroot
-            # cannot make.
-            vary = ["-user_group"]
-            if not os.path.exists("/dev/fuse"):
-                vary.append("-fileordering")
-            if subprocess.run(["unshare", "-r", "--uts", "true"], capture_output=True).returncode:
-                vary.append("-domain_host")
             checked = subprocess.run(
                 ["reprotest", f"--vary={','.join(vary)}", "--control-build", control,
                  "--store-dir", os.path.join(work, "store"), "-c", "make package BUILD=build",
@@ -493,6 +482,28 @@ class Reproducible(unittest.TestCase):
                 env=user_environment(), capture_output=True, text=True)
             self.assertEqual(checked.returncode, 0, checked.stdout[-4000:] + checked.stderr[-4000:])
             self.assertIn("Reproduction successful", checked.stdout)
+
+    def test_another_build_elsewhere_and_later_gives_the_same_bytes(self):
+        # In another folder, half a year to a year and a half later, under
+        # another time zone, locale, umask, kernel personality, number of
+        # processors, home, PATH, address-space layout, order of directory
+        # entries and host and domain name. There is one user to build as;
+        # the variations that OOVA_REPROTEST_LEFT_OUT names, which this
+        # machine cannot make, are left to the tests below.
+        left_out = os.environ.get("OOVA_REPROTEST_LEFT_OUT", "").split()
+        self.check_reproduced(["-user_group", *(f"-{v}" for v in left_out)])
+
+    def test_another_order_of_directory_entries_gives_the_same_bytes(self):
+        if not os.path.exists("/dev/fuse"):
+            self.skipTest("reordering directory entries (disorderfs) needs FUSE, and this "
+                          "machine has no /dev/fuse")
+        self.check_reproduced(["-all", "+fileordering"])
+
+    def test_another_host_and_domain_name_give_the_same_bytes(self):
+        if subprocess.run(["unshare", "-r", "--uts", "true"], capture_output=True).returncode:
+            self.skipTest("another host and domain name need a user namespace, which unshare "
+                          "cannot make here (as in a chroot)")
+        self.check_reproduced(["-all", "+domain_host"])
 
 
 class MakeRun(unittest.TestCase):

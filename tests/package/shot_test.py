@@ -14,7 +14,7 @@ from pathlib import Path
 
 from icons import HAND_MADE, RENDERED, check_icon
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "design"))
 from design import CLEAR_COLOUR, WINDOWS  # noqa: E402
 
 SHOT = os.environ["OOVA_SHOT"]

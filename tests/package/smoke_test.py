@@ -12,7 +12,7 @@ import sys
 import unittest
 
 SOURCE = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
-sys.path.insert(0, os.path.join(SOURCE, "tests"))
+sys.path.insert(0, os.path.join(SOURCE, "tests", "design"))
 import design  # noqa: E402
 
 MAIN, ZOOM = design.MAIN_TITLE, design.ZOOM_TITLE

@@ -7,6 +7,7 @@
 //   oova_x11_window list PID       one line "ID NAME" per window of process PID
 //   oova_x11_window close WINDOW   send WINDOW a WM_DELETE_WINDOW client message
 //   oova_x11_window pointer        the innermost window under the pointer
+//   oova_x11_window caps           1 while Caps Lock is on, else 0
 //   oova_x11_window picture WINDOW a digest of the pixels WINDOW shows
 //   oova_x11_window pixels WINDOW  the pixels WINDOW shows, row by row from the
 //                                  top, as bytes: red, green, blue
@@ -113,6 +114,20 @@ static int pointerWindow(Display *display, unsigned long)
             return 1;
     }
     std::printf("%lu\n", window);
+    return 0;
+}
+
+// Whether Caps Lock is on: the lock modifier in the state of the keyboard,
+// which the server keeps for every client until the key is pressed again.
+static int capsLock(Display *display, unsigned long)
+{
+    Window root, child;
+    int rootX, rootY, x, y;
+    unsigned int state;
+    if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y,
+                       &state))
+        return 1;
+    std::printf("%d\n", (state & LockMask) ? 1 : 0);
     return 0;
 }
 
@@ -236,6 +251,7 @@ static const struct {
     {"list",    true,  listWindows},
     {"close",   true,  closeWindow},
     {"pointer", false, pointerWindow},
+    {"caps",    false, capsLock},
     {"picture", true,  pictureDigest},
     {"pixels",  true,  pixelBytes},
     {"modes",   true,  displayModes},
@@ -248,8 +264,8 @@ int main(int argc, char **argv)
            !(argc == 2 + command->takesArgument && std::strcmp(argv[1], command->name) == 0))
         ++command;
     if (command == std::end(commands)) {
-        std::fprintf(stderr, "usage: %s list PID | close WINDOW | pointer | picture WINDOW |"
-                             " pixels WINDOW | modes WINDOW\n",
+        std::fprintf(stderr, "usage: %s list PID | close WINDOW | pointer | caps |"
+                             " picture WINDOW | pixels WINDOW | modes WINDOW\n",
                      argv[0]);
         return 2;
     }

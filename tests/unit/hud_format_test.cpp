@@ -16,6 +16,7 @@
 
 #include "design.h"
 #include "draw/hud.h"
+#include "exact_field.h"
 #include "input/controls.h"
 #include "scene/scene.h"
 #include "scene_fields.h"
@@ -119,38 +120,6 @@ std::string shownField(float v, int decimals)
     return text;
 }
 
-// What the field must show: v's exact decimal expansion rounded half away
-// from zero digit by digit, a minus sign kept even when the result is zero,
-// padded to the width. A float has at most 149 decimals, so glibc's "%.160f"
-// prints it exactly and rounds nothing.
-std::string exactField(float v, int decimals, int width = 3)
-{
-    char exact[256];
-    std::snprintf(exact, sizeof exact, "%.160f", double(v));
-    std::string s = exact;
-    const bool negative = s[0] == '-';
-    if (negative)
-        s.erase(0, 1);
-    const std::size_t point = s.find('.');
-    std::string digits = s.substr(0, point) + s.substr(point + 1, std::size_t(decimals));
-    if (s[point + 1 + std::size_t(decimals)] >= '5') {
-        std::size_t i = digits.size();
-        while (i > 0 && digits[i - 1] == '9')
-            digits[--i] = '0';
-        if (i == 0)
-            digits.insert(0, "1");
-        else
-            ++digits[i - 1];
-    }
-    const std::size_t whole = digits.size() - std::size_t(decimals);
-    std::string text = (negative ? "-" : "") + digits.substr(0, whole);
-    if (decimals > 0)
-        text += "." + digits.substr(whole);
-    if (text.size() < std::size_t(width))
-        text.insert(0, std::size_t(width) - text.size(), ' ');
-    return text;
-}
-
 // Collects disagreements between the field text and the exact rounding,
 // keeping the first few for the failure message.
 struct Mismatches {
@@ -179,19 +148,6 @@ struct Mismatches {
         check(std::nextafter(tie, INFINITY), decimals);
     }
 };
-
-TEST(HudRounding, TheExactReferenceRoundsHalfAwayFromZero)
-{
-    EXPECT_EQ(exactField(0.5f, 0), "  1");
-    EXPECT_EQ(exactField(-2.5f, 0), " -3");
-    EXPECT_EQ(exactField(0.25f, 1), "0.3");
-    EXPECT_EQ(exactField(0.35f, 1), "0.3");
-    EXPECT_EQ(exactField(99.5f, 0), "100");
-    EXPECT_EQ(exactField(-9.975f, 1), "-10.0");
-    EXPECT_EQ(exactField(-0.0f, 0), " -0");
-    EXPECT_EQ(exactField(1e-45f, 1), "0.0");
-    EXPECT_EQ(exactField(FLT_MAX, 0), "340282346638528859811704183484516925440");
-}
 
 TEST(HudRounding, RandomFloatsShowTheirExactRounding)
 {

@@ -17,6 +17,9 @@ import tempfile
 import textwrap
 import threading
 import unittest
+from pathlib import Path
+
+from apt_files import apt_configuration
 
 SOURCE = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 # The user the tests run install-deps as; when they run as root, nobody.
@@ -166,7 +169,7 @@ class Machine:
     paragraph is given, and the machine's apt configuration, dpkg database
     and repository, all owned by the user that install-deps runs as."""
 
-    def __init__(self, work, source, lists=True):
+    def __init__(self, work, source, lists=True, status=STATUS, packages=PACKAGES):
         self.work = work
         self.apt_config = os.path.join(work, "apt.conf")
         self.log = os.path.join(work, "sudo.log")
@@ -180,22 +183,11 @@ class Machine:
                       ("dpkg/lock-frontend", "dpkg/lock", "lists/lock", "cache/archives/lock")}
         files = {
             "debian/control": source + "\nPackage: x\nArchitecture: any\n",
-            "dpkg/status": STATUS,
-            "repo/Packages": PACKAGES,
+            "dpkg/status": status,
+            "repo/Packages": packages,
             "etc/sources.list": f"deb [trusted=yes] file:{work}/repo ./\n",
             "bin/sudo": SUDO.format(locks=list(self.locks.values()), log=self.log),
-            "apt.conf": textwrap.dedent(f"""\
-                Dir::Etc "{work}/etc/";
-                Dir::Etc::Parts "apt.conf.d";
-                Dir::State "{work}/state/";
-                Dir::State::status "{work}/dpkg/status";
-                Dir::State::Lists "{work}/lists/";
-                Dir::Cache "{work}/cache/";
-                Dir::Log "{work}/log/";
-                APT::Architecture "amd64";
-                APT::Architectures {{ "amd64"; "i386"; }};
-                Acquire::Languages "none";
-                """),
+            "apt.conf": apt_configuration(work, ("amd64", "i386")),
         }
         for name, text in files.items():
             with open(os.path.join(work, name), "w") as f:
@@ -371,26 +363,30 @@ class AptDecides(unittest.TestCase):
             self.assertEqual([call["argv"][-2:] for call in machine.calls()], [["update", "-q"]])
 
 
+def told(test, machine, purpose, **environment):
+    """The apt-get satisfy command that install-deps tells a user with no
+    sudo to run as root, as its words; checks that it tells just that and
+    asks nobody."""
+    done = machine.install_deps(purpose, **environment, PATH=without_sudo(machine.work))
+    test.assertEqual((done.returncode, done.stdout), (1, ""))
+    first, command = done.stderr.splitlines()
+    test.assertEqual(first, "These packages are missing and this user cannot install them. "
+                            "As root, run:")
+    test.assertEqual(machine.calls(), [])
+    update, install = command.strip().split(" && ")
+    test.assertEqual(update, "apt-get update")
+    return shlex.split(install)
+
+
 class CannotInstall(unittest.TestCase):
     """A user with no sudo is told the one command to run as root, and that
     command installs what is missing."""
-
-    def told(self, machine, purpose, **environment):
-        done = machine.install_deps(purpose, **environment, PATH=without_sudo(machine.work))
-        self.assertEqual((done.returncode, done.stdout), (1, ""))
-        first, told = done.stderr.splitlines()
-        self.assertEqual(first, "These packages are missing and this user cannot install them. "
-                                "As root, run:")
-        self.assertEqual(machine.calls(), [])
-        update, install = told.strip().split(" && ")
-        self.assertEqual(update, "apt-get update")
-        return shlex.split(install)
 
     def test_the_command_installs_what_is_missing(self):
         with tempfile.TemporaryDirectory() as work:
             machine = Machine(work, "Source: x\nBuild-Depends: debhelper-compat (= 14), "
                                     "libquux <!nocheck>, libfoo, cmake (>= 3.13)\n")
-            self.assertEqual(machine.simulate(self.told(machine, "run")), ["libfoo"])
+            self.assertEqual(machine.simulate(told(self, machine, "run")), ["libfoo"])
 
     def test_each_purpose_asks_for_its_own(self):
         source = ("Source: x\nBuild-Depends: debhelper-compat (= 13), dh-exec, appstream, "
@@ -414,12 +410,182 @@ class CannotInstall(unittest.TestCase):
             machine = Machine(work, source, lists=False)
             for purpose, environment, profiles, asked, not_asked in cases:
                 with self.subTest(purpose=purpose, environment=environment):
-                    command = self.told(machine, purpose, **environment)
+                    command = told(self, machine, purpose, **environment)
                     self.assertEqual(command[:3], ["apt-get", "satisfy", "-y"])
                     options, relations = command[3:-1], command[-1].split(", ")
                     self.assertEqual(options, ["-P", profiles] if profiles else [])
                     self.assertEqual([r for r in asked if r not in relations], [])
                     self.assertEqual([r for r in not_asked if r in relations], [])
+
+
+def relation_names(relations):
+    """(name, version or None) of each package that relations name, its
+    alternatives' included, as dpkg's own parser reads them."""
+    parse = ('use Dpkg::Deps; my $d = deps_parse($ARGV[0], build_dep => 1) or die "unparsable\n";'
+             'deps_iterate($d, sub { print "$_[0]{package} ", $_[0]{version} // "", "\n"; 1 })')
+    done = subprocess.run(["perl", "-MDpkg::Deps", "-e", parse, relations], capture_output=True,
+                          text=True, check=True)
+    return [(line.split() + [None])[:2] for line in done.stdout.splitlines()]
+
+
+def dummies(names):
+    """A repository's Packages index that offers each (name, version), at
+    least 1.0, as a package of its own that needs nothing else."""
+    offered = {}
+    for name, version in names:
+        offered.setdefault(name, version or "1.0")
+    return "".join(f"Package: {name}\nArchitecture: amd64\nVersion: {version}\n"
+                   f"Filename: pool/{name}.deb\nSize: 1000\n\n"
+                   for name, version in offered.items())
+
+
+def lock_timeout(test, argv):
+    """How long, in seconds, the apt-get command argv waits for dpkg's lock,
+    as apt reads its -o options."""
+    options = [word for option, value in zip(argv, argv[1:]) if option == "-o"
+               for word in (option, value)]
+    done = subprocess.run(["apt-config", *options, "shell", "timeout", "DPkg::Lock::Timeout"],
+                          capture_output=True, text=True, check=True)
+    found = re.fullmatch(r"timeout='(\d+)'\n", done.stdout)
+    test.assertIsNotNone(found, f"{argv} sets no DPkg::Lock::Timeout")
+    return int(found[1])
+
+
+class EachPurpose(unittest.TestCase):
+    """Each purpose with the real debian/control, on a machine that has no
+    package at all and whose repository offers a package for every name
+    that install-deps asks apt for: what apt would install for the call it
+    makes is what that purpose runs, and nothing that it leaves out."""
+
+    # Beside what builds oova, the packages of the tools that each make target
+    # runs: what a fresh machine must get for it. The tests draw with Mesa, on
+    # a private X server, drive the program through X input, record its GL
+    # calls, run it under openbox, build and lint its package and read its
+    # manual page; the benchmark and make shot draw on a private server too.
+    COMPILER = ["g++", "make"]
+    BUILD = ["cmake", "libglut-dev", "libglu1-mesa-dev", "libx11-dev"]
+    DRAWS = ["libgl1-mesa-dri", "xvfb"]
+    BENCH = DRAWS + ["libbenchmark-dev", "openbox"]
+    TESTS = ["libgtest-dev", "libgmock-dev", "fonts-dejavu-core", "libxres-dev"]
+    PACKAGING = ["debhelper-compat", "appstream"]
+    # (purpose, among what apt installs, not among it)
+    CASES = [
+        ("run", COMPILER + BUILD + ["libgl1-mesa-dri"], TESTS + PACKAGING),
+        ("shot", COMPILER + BUILD + DRAWS + ["imagemagick"], TESTS + PACKAGING),
+        ("bench", COMPILER + BUILD + BENCH, TESTS + PACKAGING),
+        ("bench-full", COMPILER + BUILD + BENCH + ["gnuplot-nox", "linux-perf", "binutils"],
+         TESTS + PACKAGING),
+        ("test", ["build-essential"] + BUILD + BENCH + TESTS + PACKAGING + [
+            "x11-utils", "xdotool", "x11-apps", "wmctrl", "apitrace", "binutils", "devscripts",
+            "lintian", "reprotest", "desktop-file-utils", "man-db", "apt-utils", "python3-pil"], []),
+        ("package", ["build-essential"] + BUILD + TESTS + PACKAGING, []),
+        ("try-release", ["mmdebstrap"], COMPILER + BUILD + TESTS + PACKAGING),
+    ]
+
+    def test_asks_apt_for_what_the_purpose_runs_and_waits_for_dpkg(self):
+        control = (Path(SOURCE) / "debian/control").read_text()
+        with tempfile.TemporaryDirectory() as work:
+            empty = Machine(work, control, lists=False, status="")
+            asked = {purpose: told(self, empty, purpose)[-1] for purpose, _, _ in self.CASES}
+        names = [name for relations in asked.values() for name in relation_names(relations)]
+        with tempfile.TemporaryDirectory() as work:
+            machine = Machine(work, control, status="", packages=dummies(names))
+            for purpose, among, not_among in self.CASES:
+                with self.subTest(purpose=purpose):
+                    done = machine.install_deps(purpose, OOVA_APT_WAIT="120")
+                    self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+                    install = machine.calls()[-1]["argv"]
+                    installed = machine.simulate(install)
+                    self.assertEqual([p for p in among if p not in installed], [])
+                    self.assertEqual([p for p in not_among if p in installed], [])
+                    self.assertTrue(0 < lock_timeout(self, install) <= 120, install)
+
+
+class Remembers(unittest.TestCase):
+    """Once apt has found nothing missing, install-deps answers the same
+    question again without asking apt, and asks it again once anything that
+    the answer depends on has changed."""
+
+    SOURCE = "Source: x\nBuild-Depends: libquux <!nocheck>\n"
+    STATUS = STATUS + textwrap.dedent("""
+        Package: libquux
+        Status: install ok installed
+        Architecture: amd64
+        Version: 1.0
+        """)
+
+    def machine(self, work):
+        """A machine that has everything, and an apt-get that logs its calls."""
+        machine = Machine(work, self.SOURCE, status=self.STATUS)
+        logged = os.path.join(machine.bin, "apt-get")
+        with open(logged, "w") as f:
+            f.write(f"#!/bin/sh\necho \"$*\" >>{work}/apt-get.log\nexec /usr/bin/apt-get \"$@\"\n")
+        os.chmod(logged, 0o755)
+        if USER:
+            os.chown(logged, USER.pw_uid, USER.pw_gid)
+        return machine
+
+    def asked_apt(self, machine, purpose, **environment):
+        """Runs install-deps; whether it ran apt-get, with the calls sudo got."""
+        log = os.path.join(machine.work, "apt-get.log")
+        if os.path.exists(log):
+            os.remove(log)
+        done = machine.install_deps(purpose, **environment)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        return os.path.exists(log)
+
+    def edit(self, path, change):
+        with open(path) as f:
+            text = f.read()
+        with open(path, "w") as f:
+            f.write(change(text))
+
+    def test_asks_again_only_once_what_the_answer_depends_on_has_changed(self):
+        def touched(machine):
+            for path in ("debian/control", "scripts/install-deps", "dpkg/status"):
+                os.utime(os.path.join(machine.work, path), (0, 0))
+
+        def edited(path, change):
+            return lambda machine: self.edit(os.path.join(machine.work, path), change)
+
+        installed = ("Package: libnew\nStatus: install ok installed\nArchitecture: all\n"
+                     "Version: 1\n\n")
+        # (what changes, the purpose then, its environment, whether apt is asked)
+        cases = [
+            ("nothing", None, "package", {}, False),
+            ("the files' times alone", touched, "package", {}, False),
+            ("debian/control", edited("debian/control", lambda text: text.replace(
+                "libquux <!nocheck>", "libquux <!nocheck>, libbar")), "package", {}, True),
+            ("install-deps itself", edited("scripts/install-deps", lambda text: text + "\n"),
+             "package", {}, True),
+            ("the purpose", None, "run", {}, True),
+            ("the build profiles", None, "package", {"DEB_BUILD_PROFILES": "nocheck"}, True),
+            ("what dpkg has installed", edited("dpkg/status", lambda text: installed + text),
+             "package", {}, True),
+        ]
+        for change, make, purpose, environment, asked in cases:
+            with self.subTest(change=change), tempfile.TemporaryDirectory() as work:
+                machine = self.machine(work)
+                self.assertTrue(self.asked_apt(machine, "package"))
+                if make:
+                    make(machine)
+                self.assertEqual(self.asked_apt(machine, purpose, **environment), asked)
+                self.assertEqual(machine.calls(), [])
+
+    def test_installs_a_package_removed_since(self):
+        with tempfile.TemporaryDirectory() as work:
+            machine = self.machine(work)
+            self.assertTrue(self.asked_apt(machine, "package"))
+            self.assertFalse(self.asked_apt(machine, "package"))
+            # dpkg's removal rewrites its status file, with the times unchanged
+            # if it comes within a second.
+            status = os.path.join(work, "dpkg/status")
+            times = os.stat(status)
+            self.edit(status, lambda text: text.replace(self.STATUS[len(STATUS):], ""))
+            os.utime(status, ns=(times.st_atime_ns, times.st_mtime_ns))
+            check_installs(self, machine, machine.install_deps("package"), ["libquux"])
+            # What sudo's install did not install is still missing next time.
+            self.assertTrue(self.asked_apt(machine, "package"))
 
 
 def hold_lock(path):

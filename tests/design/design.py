@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: MIT
-"""What oova must show, as tests/design.json states it once for every test:
-the window titles, sizes and places, the word's letters and colours, the
-light, material, projection and camera, the glyphs, the keys and buttons,
-the start state, the steps per frame, the exit statuses, the HUD, the
-windows' class and the hand-made icons."""
+"""What oova must show, as tests/design/design.json states it once for every
+test: the window titles, sizes and places, the word's letters and colours,
+the light, material, projection and camera, the glyphs, the keys and
+buttons, the start state, the steps per frame, the exit statuses and their
+causes, the options, the HUD, the windows' class and the hand-made icons."""
 import json
 from pathlib import Path
 
@@ -25,6 +25,8 @@ PER_FRAME = DESIGN["per_frame"]
 KEYS = DESIGN["keys"]
 BUTTONS = DESIGN["buttons"]
 EXIT_STATUS = DESIGN["exit_status"]
+EXIT_CAUSES = DESIGN["exit_causes"]
+OPTIONS = DESIGN["options"]
 DISPLAY_MODE = DESIGN["display_mode"]
 ICONS = DESIGN["icons"]
 WM_CLASS = DESIGN["wm_class"]
