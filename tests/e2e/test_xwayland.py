@@ -344,6 +344,19 @@ def compositor_killed(weston, windows):
     weston.send_signal(signal.SIGKILL)
 
 
+def still_drawing(windows):
+    """The titles of those of oova's {title: window} that still draw: a
+    hung oova draws in neither, one that has missed the end in one."""
+    drawing = []
+    for title, window in windows.items():
+        try:
+            harness.wait_for_redraws(window, 2, timeout=3.0)
+        except (subprocess.CalledProcessError, TimeoutError):
+            continue
+        drawing.append(title)
+    return drawing
+
+
 # What ends oova, how (given weston and oova's {title: window}), the status
 # it ends with, whether oova says nothing (where Xlib says what failed, oova
 # must only end at once after it), and how many times it is tried: where it
@@ -378,7 +391,8 @@ class XwaylandEndingTest(unittest.TestCase):
         try:
             proc.wait(DEADLINE)
         except subprocess.TimeoutExpired:
-            self.fail(f"oova still runs {DEADLINE:.0f} s after {ending.what}")
+            self.fail(f"oova still runs {DEADLINE:.0f} s after {ending.what}, drawing in"
+                      f" {still_drawing(windows) or 'neither window'}")
         status, out, err = harness.stop(proc)
         self.assertEqual(status, ending.status, err)
         if ending.silent:
