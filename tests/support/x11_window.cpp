@@ -1,6 +1,7 @@
 // The end-to-end tests' X client: finds a process's windows, closes a window
 // as a window manager does, names the window under the pointer, sums up what
-// a window shows, so a test can see it draw, and tells what its visual gives.
+// a window shows, so a test can see it draw, or gives all of it, and tells
+// what its visual gives.
 // SPDX-License-Identifier: MIT
 //
 //   oova_x11_window list PID       one line "ID NAME" per window of process PID
@@ -8,6 +9,8 @@
 //   oova_x11_window pointer        the innermost window under the pointer
 //   oova_x11_window caps           1 while Caps Lock is on, else 0
 //   oova_x11_window picture WINDOW a digest of the pixels WINDOW shows
+//   oova_x11_window pixels WINDOW  the pixels WINDOW shows, row by row from the
+//                                  top, as bytes: red, green, blue
 //   oova_x11_window modes WINDOW   one line "NAME BIT MET" per GLUT display-mode
 //                                  bit: whether WINDOW's visual gives it
 #include <GL/glut.h>
@@ -128,15 +131,23 @@ static int capsLock(Display *display, unsigned long)
     return 0;
 }
 
-// A 64-bit FNV-1a digest of the pixels the server shows in window; parts
-// that other windows cover show those windows.
-static int pictureDigest(Display *display, unsigned long window)
+// The pixels the server shows in the whole of window, or null: parts that
+// other windows cover show those windows. xwd and ImageMagick's import give
+// only the part on the screen, and a compositor may place a window partly
+// beyond its edges.
+static XImage *windowImage(Display *display, unsigned long window)
 {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes))
-        return 1;
-    XImage *image = XGetImage(display, window, 0, 0, unsigned(attributes.width),
-                              unsigned(attributes.height), AllPlanes, ZPixmap);
+        return nullptr;
+    return XGetImage(display, window, 0, 0, unsigned(attributes.width),
+                     unsigned(attributes.height), AllPlanes, ZPixmap);
+}
+
+// A 64-bit FNV-1a digest of the pixels the server shows in window.
+static int pictureDigest(Display *display, unsigned long window)
+{
+    XImage *image = windowImage(display, window);
     if (!image)
         return 1;
     // Each row's pixels, not the padding after them.
@@ -150,6 +161,35 @@ static int pictureDigest(Display *display, unsigned long window)
     }
     XDestroyImage(image);
     std::printf("%016llx\n", static_cast<unsigned long long>(digest));
+    return 0;
+}
+
+// A pixel's channel under mask, from 0 to 255.
+static unsigned char channel(unsigned long pixel, unsigned long mask)
+{
+    if (!mask)
+        return 0;
+    const int shift = __builtin_ctzl(mask);
+    const unsigned long most = mask >> shift;
+    return static_cast<unsigned char>(((pixel & mask) >> shift) * 255 / most);
+}
+
+// Each pixel the server shows in window as its red, green and blue bytes,
+// read through the masks of the window's visual.
+static int pixelBytes(Display *display, unsigned long window)
+{
+    XImage *image = windowImage(display, window);
+    if (!image)
+        return 1;
+    for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            const unsigned char rgb[] = {channel(pixel, image->red_mask),
+                                         channel(pixel, image->green_mask),
+                                         channel(pixel, image->blue_mask)};
+            std::fwrite(rgb, 1, sizeof rgb, stdout);
+        }
+    XDestroyImage(image);
     return 0;
 }
 
@@ -213,6 +253,7 @@ static const struct {
     {"pointer", false, pointerWindow},
     {"caps",    false, capsLock},
     {"picture", true,  pictureDigest},
+    {"pixels",  true,  pixelBytes},
     {"modes",   true,  displayModes},
 };
 
@@ -224,7 +265,7 @@ int main(int argc, char **argv)
         ++command;
     if (command == std::end(commands)) {
         std::fprintf(stderr, "usage: %s list PID | close WINDOW | pointer | caps |"
-                             " picture WINDOW | modes WINDOW\n",
+                             " picture WINDOW | pixels WINDOW | modes WINDOW\n",
                      argv[0]);
         return 2;
     }
