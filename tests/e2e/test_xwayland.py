@@ -3,8 +3,8 @@
 weston, headless, started afresh for these tests where /tmp and the network
 are their own (xserver/private-tmp): both windows open with their titles,
 sizes and class, draw the word in its colours and where it stands, take keys,
-and end oova with its status on Escape, on a close, and on each X failure:
-a window destroyed by another client, the compositor killed."""
+and end oova with its status on Escape, on a close, and on each X failure
+that the tests on Xvfb meet, with the compositor killed for the server."""
 import collections
 import contextlib
 import functools
@@ -328,20 +328,24 @@ class XwaylandRunTest(unittest.TestCase):
 
 def pressed_in(title, name):
     # The press alone: the window it ends oova with is gone before a release.
-    return lambda weston, windows: key(windows[title], name, "keydown")
+    return lambda weston, proc, windows: key(windows[title], name, "keydown")
 
 
 def closed(title):
-    return lambda weston, windows: harness.close_window(windows[title])
+    return lambda weston, proc, windows: harness.close_window(windows[title])
 
 
-def destroyed(title):
-    # What another client does with xdotool windowclose: XDestroyWindow.
-    return lambda weston, windows: harness.run(["xdotool", "windowclose", str(windows[title])])
-
-
-def compositor_killed(weston, windows):
-    weston.send_signal(signal.SIGKILL)
+def met(failure):
+    """One of the X failures that the tests on Xvfb put oova through, here
+    where the X server is the compositor's Xwayland: ending the server kills
+    the compositor."""
+    def end(weston, proc, windows):
+        def kill():
+            weston.send_signal(signal.SIGKILL)
+        if failure.prepare:
+            failure.prepare(proc, windows, kill)
+        failure.cause(proc, windows, kill)
+    return end
 
 
 def still_drawing(windows):
@@ -357,24 +361,23 @@ def still_drawing(windows):
     return drawing
 
 
-# What ends oova, how (given weston and oova's {title: window}), the status
-# it ends with, whether oova says nothing (where Xlib says what failed, oova
-# must only end at once after it), and how many times it is tried: where it
-# may race with oova's drawing, a few.
-Ending = collections.namedtuple("Ending", "what end status silent rounds")
+# What ends oova, how (given weston, oova and its {title: window}), the
+# status it ends with, what it says (None: nothing; where Xlib says what
+# failed, oova must only end at once after it), and how many times it is
+# tried. Every X failure may race with oova's drawing here, where the
+# compositor's own X window manager also acts on the windows: each is tried
+# a few times.
+Ending = collections.namedtuple("Ending", "what end status says rounds")
 RACES = 3
 ENDINGS = [
     Ending("Escape in the main window", pressed_in(MAIN_TITLE, "Escape"), EXIT_STATUS["escape"],
-           True, 1),
+           None, 1),
     Ending("the zoom window closed as a window manager does", closed(ZOOM_TITLE),
-           EXIT_STATUS["window_closed"], True, 1),
-    Ending("the main window destroyed by another client", destroyed(MAIN_TITLE),
-           EXIT_STATUS["display_lost"], False, RACES),
-    Ending("the zoom window destroyed by another client", destroyed(ZOOM_TITLE),
-           EXIT_STATUS["display_lost"], False, RACES),
-    Ending("the compositor killed", compositor_killed, EXIT_STATUS["display_lost"], False, RACES),
+           EXIT_STATUS["window_closed"], None, 1),
+    *(Ending(failure.what.replace("the X server", "the compositor"), met(failure),
+             EXIT_STATUS[failure.status], failure.says, RACES) for failure in harness.X_FAILURES),
 ]
-# Under weston oova takes seconds to show its windows, much of it waiting:
+# Under weston oova takes a while to show its windows, much of it waiting:
 # so many rounds start at once, each on a desktop of its own.
 AT_ONCE = 3
 
@@ -387,7 +390,7 @@ class XwaylandEndingTest(unittest.TestCase):
         windows = harness.windows_by_title(proc)
         for window in windows.values():
             harness.wait_for_redraws(window, 3, proc=proc)
-        ending.end(weston, windows)
+        ending.end(weston, proc, windows)
         try:
             proc.wait(DEADLINE)
         except subprocess.TimeoutExpired:
@@ -395,8 +398,11 @@ class XwaylandEndingTest(unittest.TestCase):
                       f" {still_drawing(windows) or 'neither window'}")
         status, out, err = harness.stop(proc)
         self.assertEqual(status, ending.status, err)
-        if ending.silent:
-            self.assertEqual((out, err), ("", ""))
+        self.assertEqual(out, "")
+        if ending.says:
+            self.assertRegex(err, ending.says)
+        else:
+            self.assertEqual(err, "")
 
     def test_each_way_out_ends_oova_with_its_status_within_the_deadline(self):
         rounds = [ending for ending in ENDINGS for _ in range(ending.rounds)]
