@@ -133,11 +133,18 @@ def preloaded(env):
     return env
 
 
+# oova runs in a session of its own, which outlives a test that is killed
+# (by ctest's timeout, say): bounds on what it may use end such a one before
+# it fills the machine, a traced one above all, whose trace grows with every
+# frame. No test comes near them.
+LIMITS = ["prlimit", f"--cpu={15 * 60}", f"--fsize={4 << 30}", "--"]
+
+
 def start(args=(), wrapper=(), env=None):
     """Starts oova (optionally under a wrapper such as apitrace trace) with its
     output captured, in a process group of its own; returns the Popen. env
     replaces the environment of the private server (test_environment())."""
-    return subprocess.Popen([*wrapper, OOVA, *args],
+    return subprocess.Popen([*LIMITS, *wrapper, OOVA, *args],
                             env=preloaded(test_environment() if env is None else env),
                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, text=True, start_new_session=True)
