@@ -103,6 +103,14 @@ class TryRelease(unittest.TestCase):
         cls.own = os_release.get("VERSION_CODENAME", "").strip('"')
         if not cls.own:
             raise unittest.SkipTest("this machine's /etc/os-release names no release")
+        # try-release keeps mmdebstrap's mounts from this machine's in a mount
+        # namespace whose mounts propagate nowhere, which a chroot (where / is
+        # no mount point) cannot make.
+        private = subprocess.run(["unshare", "--mount", "--propagation", "private", "true"],
+                                 capture_output=True, text=True)
+        if private.returncode != 0:
+            raise unittest.SkipTest(f"try-release cannot keep its mounts apart here:"
+                                    f" {private.stderr.strip()}")
         cls.stub = tempfile.mkdtemp(prefix="oova-stub-root-")
         stub_root(cls.stub)
 
