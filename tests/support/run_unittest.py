@@ -13,7 +13,8 @@ SKIPPED = 77
 def main(names):
     suite = unittest.defaultTestLoader.loadTestsFromNames(names)
     result = unittest.TextTestRunner(verbosity=2).run(suite)
-    if not result.wasSuccessful() or result.testsRun == 0:
+    # No case run and none skipped: the names found nothing.
+    if not result.wasSuccessful() or not (result.testsRun or result.skipped):
         return 1
     for test, reason in result.skipped:
         print(f"skipped {test.id()}: {reason}")
