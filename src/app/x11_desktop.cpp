@@ -61,30 +61,27 @@ static void setCardinals(Display *display, Window window, const char *property,
                     PropModeReplace, reinterpret_cast<const unsigned char *>(values), count);
 }
 
-// A window manager has let go of a withdrawn window once it says so in
-// WM_STATE: it either marks the window withdrawn there, or removes WM_STATE
-// and puts the window back on the root. A compositor such as weston keeps
-// a withdrawn window in its frame, so the parent tells nothing when the state
-// says withdrawn.
+// A window manager has let go of a withdrawn window once the window is back
+// on the root and WM_STATE no longer marks it as managed.
 static bool released(Display *display, Window window, Atom wmState)
 {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return true;
+    XFree(children);
+    if (parent != root)
+        return false;
     Atom type = None;
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char *state = nullptr;
     XGetWindowProperty(display, window, wmState, 0, 1, False, wmState, &type, &format, &items,
                        &after, &state);
-    const bool stated = type == wmState && format == 32 && items == 1;
-    const bool withdrawn = stated && *reinterpret_cast<const long *>(state) == WithdrawnState;
+    const bool managed = type == wmState && format == 32 && items == 1 &&
+                         *reinterpret_cast<const long *>(state) != WithdrawnState;
     XFree(state);
-    if (stated)
-        return withdrawn;
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, window, &root, &parent, &children, &count))
-        return true;
-    XFree(children);
-    return parent == root;
+    return !managed;
 }
 
 void identifyWindow(bool iconic)
