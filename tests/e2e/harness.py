@@ -115,11 +115,21 @@ def running(pid):
         return False
 
 
+class CommandFailed(subprocess.CalledProcessError):
+    """A helper command that failed, with what it said of why."""
+
+    def __str__(self):
+        return f"{super().__str__()} It said: {(self.stderr or '').strip()!r}"
+
+
 def run(args, env=None, **kw):
     """Runs a helper command (xdotool, xwininfo, ...) against the private
-    server, or in env."""
-    return subprocess.run(args, env=env or test_environment(), check=True, capture_output=True,
-                          text=True, **kw).stdout
+    server, or in env; returns its output, or raises CommandFailed."""
+    done = subprocess.run(args, env=env or test_environment(), capture_output=True, text=True,
+                          **kw)
+    if done.returncode != 0:
+        raise CommandFailed(done.returncode, args, done.stdout, done.stderr)
+    return done.stdout
 
 
 def preloaded(env):

@@ -361,6 +361,11 @@ def still_drawing(windows):
     return drawing
 
 
+# As weston goes, its Xwayland may destroy oova's windows before it closes
+# oova's connection: then Xlib tells first of a request refused.
+GONE = re.compile(f"{harness.LOST_CONNECTION.pattern}|{harness.REFUSED_REQUEST.pattern}")
+
+
 # What ends oova, how (given weston, oova and its {title: window}), the
 # status it ends with, what it says (None: nothing; where Xlib says what
 # failed, oova must only end at once after it), and how many times it is
@@ -375,7 +380,9 @@ ENDINGS = [
     Ending("the zoom window closed as a window manager does", closed(ZOOM_TITLE),
            EXIT_STATUS["window_closed"], None, 1),
     *(Ending(failure.what.replace("the X server", "the compositor"), met(failure),
-             EXIT_STATUS[failure.status], failure.says, RACES) for failure in harness.X_FAILURES),
+             EXIT_STATUS[failure.status],
+             GONE if failure.says is harness.LOST_CONNECTION else failure.says, RACES)
+      for failure in harness.X_FAILURES),
 ]
 # Under weston oova takes a while to show its windows, much of it waiting:
 # so many rounds start at once, each on a desktop of its own.
