@@ -384,9 +384,10 @@ ENDINGS = [
              GONE if failure.says is harness.LOST_CONNECTION else failure.says, RACES)
       for failure in harness.X_FAILURES),
 ]
-# Under weston oova takes a while to show its windows, much of it waiting:
-# so many rounds start at once, each on a desktop of its own.
-AT_ONCE = 3
+# Under weston oova takes seconds to show its windows, most of them waiting
+# for weston to let go of each window withdrawn once: so many rounds start
+# at once, each on a desktop of its own.
+AT_ONCE = 6
 
 
 @private_tmp
