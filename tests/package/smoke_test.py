@@ -3,7 +3,9 @@
 must fail: a stand-in with oova's windows that never become viewable,
 unmapped or mapped inside a window that is not, or that show no lit word,
 the clear colour alone or with one flat block. Each run starts an X server
-of its own, so they run side by side."""
+of its own, so they run side by side. The stand-ins' windows open at once
+and never do what comes next, so the smoke test is given a short final wait
+for it; that they are there it waits for as long as for the real program."""
 import concurrent.futures
 import os
 import re
@@ -16,7 +18,11 @@ sys.path.insert(0, os.path.join(SOURCE, "tests", "design"))
 import design  # noqa: E402
 
 MAIN, ZOOM = design.MAIN_TITLE, design.ZOOM_TITLE
-NOT_SHOWN = re.escape(f"no windows titled {MAIN!r} and {ZOOM!r} showed")
+NOT_SHOWN = re.escape(f"the windows titled {MAIN!r} and {ZOOM!r} are there but never showed")
+# Seconds: a stand-in sends what shows its windows in the same flush that
+# names them, so what they show two seconds after they are there is what they
+# will go on showing.
+FINAL_WAIT = "2"
 # (stand-in's fault, what the smoke test must say)
 FAULTS = (
     ("unmapped",   NOT_SHOWN),
@@ -28,8 +34,9 @@ FAULTS = (
 
 def smoke(fault):
     return subprocess.run([os.path.join(SOURCE, "debian/tests/smoke"), os.environ["OOVA_STAND_IN"]],
-                          env=dict(os.environ, OOVA_STAND_IN=fault), capture_output=True,
-                          text=True, timeout=300)
+                          env=dict(os.environ, OOVA_STAND_IN=fault,
+                                   OOVA_SMOKE_FINAL_WAIT=FINAL_WAIT),
+                          capture_output=True, text=True, timeout=300)
 
 
 class SmokeTestFaults(unittest.TestCase):
