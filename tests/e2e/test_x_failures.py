@@ -6,6 +6,7 @@ ends by itself at once, with the design's status and Xlib's word for what
 happened, and does not spin meanwhile."""
 import os
 import signal
+import sys
 import unittest
 
 import harness
@@ -16,6 +17,11 @@ from design import EXIT_STATUS
 DEADLINE = 10.0
 # The CPU time it may use meanwhile: ending must not be a busy wait.
 CPU_SECONDS = 0.5
+# At most this many rounds of each failure, where OOVA_X_FAILURE_ROUNDS sets
+# it: the sanitized tree, there for the memory errors on each way out, meets
+# each failure once, and leaves the hang that only some rounds of a race
+# meet to the tree that runs them all.
+MOST_ROUNDS = int(os.environ.get("OOVA_X_FAILURE_ROUNDS", sys.maxsize))
 
 
 class XFailureTest(unittest.TestCase):
@@ -23,9 +29,10 @@ class XFailureTest(unittest.TestCase):
     def assertEndsAtOnce(self, failure, end_server, env=None):
         """Meets failure in rounds, each with a new oova, and stops at the
         first that does not end as it must."""
-        for round in range(1, failure.rounds + 1):
+        rounds = min(failure.rounds, MOST_ROUNDS)
+        for round in range(1, rounds + 1):
             status, said, used = harness.meet_x_failure(failure, end_server, env, DEADLINE)
-            where = f"round {round} of {failure.rounds}, after {failure.what}"
+            where = f"round {round} of {rounds}, after {failure.what}"
             self.assertIsNotNone(status, f"oova still ran {DEADLINE} s {where}; it said {said!r}")
             self.assertEqual(status, EXIT_STATUS[failure.status], f"{where}: {said!r}")
             self.assertRegex(said, failure.says, where)
