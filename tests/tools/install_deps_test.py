@@ -5,6 +5,7 @@ applies), a dpkg status database with a second architecture and a package
 whose triggers are pending, and a file: repository. It runs as an ordinary
 user, so apt only simulates; its sudo is a stand-in that lets apt-get update
 fill the machine's lists and logs every other call without running it."""
+import concurrent.futures
 import json
 import os
 import pwd
@@ -612,26 +613,39 @@ class Locks(unittest.TestCase):
     def holder_named(self, holder, holds, path):
         return rf"\S*python\S* -c .* \(pid {holder.pid}\) {holds} {re.escape(path)}\."
 
+    def wait_for(self, lock, work):
+        """Runs install-deps on a machine in work while another process holds
+        its lock, and lets the lock go once install-deps says that it waits.
+        Returns the machine, the holder, what install-deps said first, the
+        calls sudo got meanwhile and how install-deps ended."""
+        machine = Machine(work, self.SOURCE)
+        holder = hold_lock(machine.locks[lock])
+        running = machine.start_install_deps("package")
+        timer = threading.Timer(60, running.kill)
+        timer.start()
+        try:
+            waiting = running.stdout.readline()
+            calls_while_held = machine.calls()
+        finally:
+            release(holder)
+            out, err = running.communicate()
+            timer.cancel()
+        done = subprocess.CompletedProcess(running.args, running.returncode, out, err)
+        return machine, holder, waiting, calls_while_held, done
+
     def test_waits_for_the_lock_another_package_manager_holds(self):
-        for lock in ("dpkg/lock-frontend", "dpkg/lock", "lists/lock"):
-            with self.subTest(lock=lock), tempfile.TemporaryDirectory() as work:
-                machine = Machine(work, self.SOURCE)
-                path = machine.locks[lock]
-                holder = hold_lock(path)
-                running = machine.start_install_deps("package")
-                timer = threading.Timer(60, running.kill)
-                timer.start()
-                try:
-                    waiting = running.stdout.readline()
-                    calls_while_held = machine.calls()
-                finally:
-                    release(holder)
-                    out, err = running.communicate()
-                    timer.cancel()
+        # Each lock on a machine of its own, side by side: install-deps
+        # sleeps between its looks at the locks.
+        locks = ("dpkg/lock-frontend", "dpkg/lock", "lists/lock")
+        works = [self.enterContext(tempfile.TemporaryDirectory()) for _ in locks]
+        with concurrent.futures.ThreadPoolExecutor(len(locks)) as pool:
+            runs = list(pool.map(self.wait_for, locks, works))
+        for lock, (machine, holder, waiting, calls_while_held, done) in zip(locks, runs):
+            with self.subTest(lock=lock):
                 self.assertRegex(waiting, "^Waiting for another package manager to finish: "
-                                          + self.holder_named(holder, "holds", path) + "\n$")
+                                          + self.holder_named(holder, "holds", machine.locks[lock])
+                                          + "\n$")
                 self.assertEqual(calls_while_held, [])
-                done = subprocess.CompletedProcess(running.args, running.returncode, out, err)
                 check_installs(self, machine, done, ["cmake"])
 
     def test_gives_up_saying_who_holds_the_lock_and_what_to_run(self):
