@@ -629,6 +629,8 @@ def _cover_zoom(proc, windows, end_server):
     wait_for_redraws(windows[MAIN_TITLE], 2, proc=proc)
 
 
+SERVER_KILLED = XFailure("the X server killed", lambda proc, windows, end_server: end_server(),
+                         "display_lost", LOST_CONNECTION)
 X_FAILURES = (
     # The server refuses every later request on the window. Most of oova's
     # time goes into GL calls that ask the server about the window, and an
@@ -645,8 +647,7 @@ X_FAILURES = (
              lambda proc, windows, end_server: run(["xdotool", "windowkill",
                                                     str(windows[MAIN_TITLE])]),
              "display_lost", LOST_CONNECTION),
-    XFailure("the X server killed", lambda proc, windows, end_server: end_server(),
-             "display_lost", LOST_CONNECTION),
+    SERVER_KILLED,
 )
 
 

@@ -6,14 +6,17 @@ sizes and class, draw the word in its colours and where it stands, take keys,
 and end oova with its status on Escape, on a close, and on each X failure
 that the tests on Xvfb meet, with the compositor killed for the server."""
 import collections
+import concurrent.futures
 import contextlib
 import functools
 import math
+import multiprocessing
 import os
 import re
 import signal
 import subprocess
 import tempfile
+import traceback
 import unittest
 from unittest import mock
 
@@ -369,9 +372,9 @@ GONE = re.compile(f"{harness.LOST_CONNECTION.pattern}|{harness.REFUSED_REQUEST.p
 # What ends oova, how (given weston, oova and its {title: window}), the
 # status it ends with, what it says (None: nothing; where Xlib says what
 # failed, oova must only end at once after it), and how many times it is
-# tried. Every X failure may race with oova's drawing here, where the
-# compositor's own X window manager also acts on the windows: each is tried
-# a few times.
+# tried. A failure that races with oova's drawing is tried a few times: those
+# that the tests on Xvfb meet in rounds, and the compositor's end, in which
+# Xwayland may take oova's windows while oova draws in them.
 Ending = collections.namedtuple("Ending", "what end status says rounds")
 RACES = 3
 ENDINGS = [
@@ -381,51 +384,62 @@ ENDINGS = [
            EXIT_STATUS["window_closed"], None, 1),
     *(Ending(failure.what.replace("the X server", "the compositor"), met(failure),
              EXIT_STATUS[failure.status],
-             GONE if failure.says is harness.LOST_CONNECTION else failure.says, RACES)
+             GONE if failure.says is harness.LOST_CONNECTION else failure.says,
+             RACES if failure.rounds > 1 or failure is harness.SERVER_KILLED else 1)
       for failure in harness.X_FAILURES),
 ]
 # Under weston oova takes seconds to show its windows, most of them waiting
-# for weston to let go of each window withdrawn once: so many rounds start
-# at once, each on a desktop of its own.
+# for weston to let go of each window withdrawn once: so many rounds run at
+# once, each on a desktop of its own, in a process of its own, since the
+# desktop a test talks to is in its environment.
 AT_ONCE = 6
+ROUNDS = [ending for ending in ENDINGS for _ in range(ending.rounds)]
+
+
+def ends(round):
+    """Starts oova on a desktop of its own and, once it draws in both
+    windows, ends it as the round's ending says; None if it ended with its
+    status within the deadline and said what it must, else what went wrong."""
+    ending = ROUNDS[round]
+    check = unittest.TestCase()
+    try:
+        with xwayland_desktop() as desktop, talking_to(desktop):
+            proc = harness.start()
+            try:
+                windows = harness.windows_by_title(proc)
+                for window in windows.values():
+                    harness.wait_for_redraws(window, 3, proc=proc)
+                ending.end(desktop.weston, proc, windows)
+                try:
+                    proc.wait(DEADLINE)
+                except subprocess.TimeoutExpired:
+                    check.fail(f"oova still runs {DEADLINE:.0f} s after {ending.what}, drawing"
+                               f" in {still_drawing(windows) or 'neither window'}")
+            finally:
+                status, out, err = harness.stop(proc)
+        check.assertEqual(status, ending.status, err)
+        check.assertEqual(out, "")
+        if ending.says:
+            check.assertRegex(err, ending.says)
+        else:
+            check.assertEqual(err, "")
+    except AssertionError as failure:
+        return str(failure)
+    except Exception:
+        return traceback.format_exc()
+    return None
 
 
 @private_tmp
 class XwaylandEndingTest(unittest.TestCase):
-    def assert_ends(self, ending, weston, proc):
-        """Once proc draws in both windows, ending ends it with its status
-        within the deadline."""
-        windows = harness.windows_by_title(proc)
-        for window in windows.values():
-            harness.wait_for_redraws(window, 3, proc=proc)
-        ending.end(weston, proc, windows)
-        try:
-            proc.wait(DEADLINE)
-        except subprocess.TimeoutExpired:
-            self.fail(f"oova still runs {DEADLINE:.0f} s after {ending.what}, drawing in"
-                      f" {still_drawing(windows) or 'neither window'}")
-        status, out, err = harness.stop(proc)
-        self.assertEqual(status, ending.status, err)
-        self.assertEqual(out, "")
-        if ending.says:
-            self.assertRegex(err, ending.says)
-        else:
-            self.assertEqual(err, "")
-
     def test_each_way_out_ends_oova_with_its_status_within_the_deadline(self):
-        rounds = [ending for ending in ENDINGS for _ in range(ending.rounds)]
-        for first in range(0, len(rounds), AT_ONCE):
-            with contextlib.ExitStack() as stack:
-                started = []
-                for ending in rounds[first:first + AT_ONCE]:
-                    desktop = stack.enter_context(xwayland_desktop())
-                    with talking_to(desktop):
-                        proc = harness.start()
-                    stack.callback(harness.stop, proc)
-                    started.append((ending, desktop, proc))
-                for ending, desktop, proc in started:
-                    with self.subTest(ending.what), talking_to(desktop):
-                        self.assert_ends(ending, desktop.weston, proc)
+        # Forked, each process finds the rounds as they stand here.
+        with concurrent.futures.ProcessPoolExecutor(
+                AT_ONCE, mp_context=multiprocessing.get_context("fork")) as rounds_run:
+            for ending, failure in zip(ROUNDS, rounds_run.map(ends, range(len(ROUNDS)))):
+                with self.subTest(ending.what):
+                    if failure:
+                        self.fail(failure)
 
 
 if __name__ == "__main__":
