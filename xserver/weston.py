@@ -22,9 +22,9 @@ class CompositorError(RuntimeError):
 def start_weston(env, home, timeout=30.0):
     """Starts weston on no display of env's, its runtime folder and log in
     home, in a process group of its own with its Xwayland; once its X server
-    listens, returns (weston's process, the X display ":N"). Raises
-    CompositorError, with weston's log, if it ends or does not listen within
-    timeout seconds."""
+    takes a client and its X window manager runs, returns (weston's process,
+    the X display ":N"). Raises CompositorError, with weston's log, if it
+    ends or is not up within timeout seconds."""
     runtime = os.path.join(home, "runtime")
     os.mkdir(runtime, 0o700)
     log_path = os.path.join(home, "weston.log")
@@ -37,16 +37,23 @@ def start_weston(env, home, timeout=30.0):
             env=compositor_env, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
             start_new_session=True)
     deadline = time.monotonic() + timeout
+    served = False
     while True:
         with open(log_path) as log:
             text = log.read()
         found = re.search(r"xserver listening on display (:\d+)", text)
-        if found:
+        # weston starts Xwayland when a first client comes, and its window
+        # manager once Xwayland runs: the desktop is there once both are, as
+        # on a desktop where the window manager runs before any program.
+        if found and not served:
+            served = subprocess.run(["xdpyinfo"], env=dict(env, DISPLAY=found.group(1)),
+                                    capture_output=True).returncode == 0
+        if served and "created wm" in text:
             return weston, found.group(1)
         if weston.poll() is not None or time.monotonic() > deadline:
             stop_weston(weston)
-            raise CompositorError(f"weston's X server did not listen within {timeout:.0f} s:"
-                                  f" {text}")
+            raise CompositorError(f"weston's X server and window manager were not up within"
+                                  f" {timeout:.0f} s: {text}")
         time.sleep(0.02)
 
 

@@ -8,6 +8,7 @@ that the tests on Xvfb meet, with the compositor killed for the server."""
 import collections
 import concurrent.futures
 import contextlib
+import fcntl
 import functools
 import math
 import multiprocessing
@@ -40,8 +41,9 @@ CLEAR = tuple(round(255 * c) for c in CLEAR_COLOUR[:3])
 DEADLINE = 10.0
 
 
-# weston, and the state file through which harness finds its X server.
-Desktop = collections.namedtuple("Desktop", "weston state")
+# weston, the state file through which harness finds its X server, and
+# weston's log.
+Desktop = collections.namedtuple("Desktop", "weston state log")
 
 
 @contextlib.contextmanager
@@ -50,13 +52,17 @@ def xwayland_desktop():
     Desktop. One oova a desktop: under another's windows, a window that is
     wholly covered is not drawn."""
     with tempfile.TemporaryDirectory(prefix="oova-weston-") as home:
-        weston, display = start_weston(harness.without_display(), home)
+        # One weston starts at a time: each takes the first display whose
+        # lock is free, and two starting together may both take the same.
+        with open(os.path.join(tempfile.gettempdir(), "oova-weston-start.lock"), "w") as lock:
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            weston, display = start_weston(harness.without_display(), home)
         try:
             # As start-xvfb records a server.
             state = os.path.join(home, "xserver.state")
             with open(state, "w") as f:
                 f.write(f"DISPLAY={display}\nPID={weston.pid}\n")
-            yield Desktop(weston, state)
+            yield Desktop(weston, state, os.path.join(home, "weston.log"))
         finally:
             stop_weston(weston)
 
@@ -402,8 +408,8 @@ def ends(round):
     status within the deadline and said what it must, else what went wrong."""
     ending = ROUNDS[round]
     check = unittest.TestCase()
-    try:
-        with xwayland_desktop() as desktop, talking_to(desktop):
+    with xwayland_desktop() as desktop, talking_to(desktop):
+        try:
             proc = harness.start()
             try:
                 windows = harness.windows_by_title(proc)
@@ -417,16 +423,17 @@ def ends(round):
                                f" in {still_drawing(windows) or 'neither window'}")
             finally:
                 status, out, err = harness.stop(proc)
-        check.assertEqual(status, ending.status, err)
-        check.assertEqual(out, "")
-        if ending.says:
-            check.assertRegex(err, ending.says)
-        else:
-            check.assertEqual(err, "")
-    except AssertionError as failure:
-        return str(failure)
-    except Exception:
-        return traceback.format_exc()
+            check.assertEqual(status, ending.status, err)
+            check.assertEqual(out, "")
+            if ending.says:
+                check.assertRegex(err, ending.says)
+            else:
+                check.assertEqual(err, "")
+        except AssertionError as failure:
+            return str(failure)
+        except Exception:
+            with open(desktop.log) as log:
+                return f"{traceback.format_exc()}weston's log:\n{log.read()}"
     return None
 
 
