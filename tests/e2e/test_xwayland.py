@@ -395,9 +395,12 @@ ENDINGS = [
       for failure in harness.X_FAILURES),
 ]
 # Under weston oova takes seconds to show its windows, most of them waiting
-# for weston to let go of each window withdrawn once: so many rounds run at
-# once, each on a desktop of its own, in a process of its own, since the
-# desktop a test talks to is in its environment.
+# for weston to let go of each window withdrawn once: so the rounds run in
+# waves of so many at once, each on a desktop of its own, in a process of its
+# own, since the desktop a test talks to is in its environment. A wave's
+# rounds start together, so that while weston lets go of their windows no
+# other oova draws: weston 10 and 16 abort on a window mapped again before
+# they have, and a starved weston is slow to.
 AT_ONCE = 6
 ROUNDS = [ending for ending in ENDINGS for _ in range(ending.rounds)]
 
@@ -443,10 +446,12 @@ class XwaylandEndingTest(unittest.TestCase):
         # Forked, each process finds the rounds as they stand here.
         with concurrent.futures.ProcessPoolExecutor(
                 AT_ONCE, mp_context=multiprocessing.get_context("fork")) as rounds_run:
-            for ending, failure in zip(ROUNDS, rounds_run.map(ends, range(len(ROUNDS)))):
-                with self.subTest(ending.what):
-                    if failure:
-                        self.fail(failure)
+            for first in range(0, len(ROUNDS), AT_ONCE):
+                wave = range(first, min(first + AT_ONCE, len(ROUNDS)))
+                for round, failure in zip(wave, rounds_run.map(ends, wave)):
+                    with self.subTest(ROUNDS[round].what):
+                        if failure:
+                            self.fail(failure)
 
 
 if __name__ == "__main__":
