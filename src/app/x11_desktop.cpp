@@ -26,8 +26,8 @@
 static char resourceName[] = "oova";
 static char resourceClass[] = "oova";
 
-// How long a window manager may take to let go of a withdrawn window, and
-// how often to look.
+// How long a window manager may take to take in a new window or to let go of
+// a withdrawn one, and how often to look.
 constexpr auto releaseTimeout = std::chrono::seconds(2);
 constexpr auto releasePoll = std::chrono::milliseconds(1);
 
@@ -104,14 +104,22 @@ void identifyWindow(bool iconic)
     setCardinals(display, window, "_NET_WM_ICON", windowIcon,
                  static_cast<int>(std::size(windowIcon)));
 
+    // A window manager maps the toolkit's window itself once it has taken it
+    // in; one that meets the window withdrawn before then, and mapped again,
+    // may take it in twice (weston aborts). Without a window manager the
+    // window is mapped already.
+    XWindowAttributes attributes;
+    auto deadline = std::chrono::steady_clock::now() + releaseTimeout;
+    while (XGetWindowAttributes(display, window, &attributes) &&
+           attributes.map_state == IsUnmapped && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(releasePoll);
+
     // Withdrawn the way the window manager expects, and mapped again only
     // once it has let go, so that it takes the window on afresh and reads
     // the properties. Without a window manager there is nothing to wait for.
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, window, &attributes);
     XWithdrawWindow(display, window, XScreenNumberOfScreen(attributes.screen));
     const Atom wmState = XInternAtom(display, "WM_STATE", False);
-    const auto deadline = std::chrono::steady_clock::now() + releaseTimeout;
+    deadline = std::chrono::steady_clock::now() + releaseTimeout;
     while (!released(display, window, wmState) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(releasePoll);
 
