@@ -323,8 +323,25 @@ static void loopFrames()
     glutMainLoopEvent();
 }
 
+// freeglut's loop draws a window only once it has seen the window shown, and
+// on a busy machine the windows' first events may still be on their way: so
+// the loop turns, untimed, until it has drawn both, or for 10 s at most.
+static void loopUntilBothDrawn()
+{
+    watchSwaps();
+    const double deadline = monotonicSeconds() + 10.0;
+    const DrawnWindow *drawn = nullptr;
+    while (drawnWindows(&drawn) < 2 && monotonicSeconds() < deadline) {
+        glutPostWindowRedisplay(mainWindow);
+        glutPostWindowRedisplay(zoomWindow);
+        glutMainLoopEvent();
+    }
+    stopWatching();
+}
+
 static void BM_FramePair(benchmark::State &state)
 {
+    loopUntilBothDrawn();
     glutPostWindowRedisplay(mainWindow);
     glutPostWindowRedisplay(zoomWindow);
     timeFrames(state, loopFrames);
