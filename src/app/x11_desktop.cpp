@@ -84,6 +84,14 @@ static bool released(Display *display, Window window, Atom wmState)
     return !managed;
 }
 
+// Looks until done() or the window manager's time is up.
+template <typename Done> static void waitUntil(Done done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + releaseTimeout;
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(releasePoll);
+}
+
 void identifyWindow(bool iconic)
 {
     Display *display = glXGetCurrentDisplay();
@@ -109,19 +117,17 @@ void identifyWindow(bool iconic)
     // may take it in twice (weston aborts). Without a window manager the
     // window is mapped already.
     XWindowAttributes attributes;
-    auto deadline = std::chrono::steady_clock::now() + releaseTimeout;
-    while (XGetWindowAttributes(display, window, &attributes) &&
-           attributes.map_state == IsUnmapped && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(releasePoll);
+    waitUntil([&] {
+        return !XGetWindowAttributes(display, window, &attributes) ||
+               attributes.map_state != IsUnmapped;
+    });
 
     // Withdrawn the way the window manager expects, and mapped again only
     // once it has let go, so that it takes the window on afresh and reads
     // the properties. Without a window manager there is nothing to wait for.
     XWithdrawWindow(display, window, XScreenNumberOfScreen(attributes.screen));
     const Atom wmState = XInternAtom(display, "WM_STATE", False);
-    deadline = std::chrono::steady_clock::now() + releaseTimeout;
-    while (!released(display, window, wmState) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(releasePoll);
+    waitUntil([&] { return released(display, window, wmState); });
 
     // Whatever else the toolkit hinted stays as it set it.
     XWMHints hints = {};
