@@ -144,7 +144,11 @@ static XImage *windowImage(Display *display, unsigned long window)
                      unsigned(attributes.height), AllPlanes, ZPixmap);
 }
 
-// A 64-bit FNV-1a digest of the pixels the server shows in window.
+// A digest of the pixels the server shows in window: FNV-1a's steps, taken
+// a 64-bit word at a time (a row's last bytes short of a word one by one),
+// since the tests ask for one every few milliseconds while a window draws.
+// Each step maps the digest so far one to one, so a picture that differs
+// from another in one word never has its digest.
 static int pictureDigest(Display *display, unsigned long window)
 {
     XImage *image = windowImage(display, window);
@@ -152,12 +156,18 @@ static int pictureDigest(Display *display, unsigned long window)
         return 1;
     // Each row's pixels, not the padding after them.
     const long rowBytes = long(image->width) * image->bits_per_pixel / 8;
+    const std::uint64_t prime = 1099511628211u;
     std::uint64_t digest = 14695981039346656037u;
     for (int y = 0; y < image->height; ++y) {
         const unsigned char *row =
             reinterpret_cast<const unsigned char *>(image->data) + long(y) * image->bytes_per_line;
-        for (long i = 0; i < rowBytes; ++i)
-            digest = (digest ^ row[i]) * 1099511628211u;
+        long i = 0;
+        for (std::uint64_t word; i + long(sizeof word) <= rowBytes; i += long(sizeof word)) {
+            std::memcpy(&word, row + i, sizeof word);
+            digest = (digest ^ word) * prime;
+        }
+        for (; i < rowBytes; ++i)
+            digest = (digest ^ row[i]) * prime;
     }
     XDestroyImage(image);
     std::printf("%016llx\n", static_cast<unsigned long long>(digest));
