@@ -62,8 +62,9 @@ run:
 
 test:
 	@scripts/install-deps test
-	@$(PRESETS) cmake --workflow --preset test
-	@$(PRESETS) cmake --workflow --preset sanitize
+	@$(PRESETS) cmake --preset tests >/dev/null
+	@$(PRESETS) cmake --preset sanitize >/dev/null
+	@$(PRESETS) scripts/run-tests
 
 # DESTDIR, when given, reaches cmake --install through the environment.
 install:
