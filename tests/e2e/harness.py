@@ -8,6 +8,7 @@ xserver fixture writes (OOVA_XSERVER_STATE), or to one of the test's own
 import contextlib
 import os
 import re
+import select
 import signal
 import struct
 import subprocess
@@ -477,29 +478,43 @@ def picture(window):
 def wait_for_redraws(window, count, timeout=20.0, proc=None):
     """Waits until the picture in window has changed count times: frames
     drawn, however slowly the machine draws them. With proc, raises
-    RuntimeError as soon as that process has ended.
+    RuntimeError as soon as that process has ended. Raises CommandFailed
+    if the window is destroyed meanwhile.
 
     Asking a trace how many frames it holds means parsing all of it, which
-    takes longer the longer oova runs; the picture is cheap to read. The zoom
-    window's picture changes only when it draws after a main frame has moved
-    the animation on, so count changes mean at least count zoom frames and,
-    between them, count - 1 main frames.
+    takes longer the longer oova runs; the picture is cheap to read, and
+    the X server tells each time the window is drawn in (oova_x11_window
+    changes). The zoom window's picture changes only when it draws after a
+    main frame has moved the animation on, so count changes mean at least
+    count zoom frames and, between them, count - 1 main frames.
 
     Input that was sent before the wait began is handled before the second
     change: oova reads all the events it has been sent before it draws its
     windows again."""
-    shown = picture(window)
+    args = [X11_WINDOW, "changes", str(window)]
+    watch = subprocess.Popen(args, env=preloaded(test_environment()), stdin=subprocess.DEVNULL,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     deadline = time.monotonic() + timeout
-    for _ in range(count):
-        while (now := picture(window)) == shown:
-            if proc is not None and proc.poll() is not None:
+    # The first line is the picture as the wait began.
+    lines = -1
+    try:
+        while lines < count:
+            if select.select([watch.stdout], [], [], 0.01)[0]:
+                said = os.read(watch.stdout.fileno(), 4096)
+                if not said:
+                    raise CommandFailed(watch.wait(), args, "", watch.stderr.read().decode())
+                lines += said.count(b"\n")
+            elif proc is not None and proc.poll() is not None:
                 raise RuntimeError(f"oova ended with status {proc.returncode}"
                                    f" while window {window} was drawing")
-            if time.monotonic() > deadline:
+            elif time.monotonic() > deadline:
                 raise TimeoutError(f"window {window} drew fewer than {count} new frames"
                                    f" within {timeout} s")
-            time.sleep(0.01)
-        shown = now
+    finally:
+        watch.kill()
+        watch.wait()
+        watch.stdout.close()
+        watch.stderr.close()
 
 
 def move_aside(main, zoom, gap=10):

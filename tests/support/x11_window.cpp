@@ -9,6 +9,8 @@
 //   oova_x11_window pointer        the innermost window under the pointer
 //   oova_x11_window caps           1 while Caps Lock is on, else 0
 //   oova_x11_window picture WINDOW a digest of the pixels WINDOW shows
+//   oova_x11_window changes WINDOW the digest, then a line with the new one
+//                                  each time it changes, until WINDOW goes
 //   oova_x11_window pixels WINDOW  the pixels WINDOW shows, row by row from the
 //                                  top, as bytes: red, green, blue
 //   oova_x11_window modes WINDOW   one line "NAME BIT MET" per GLUT display-mode
@@ -18,6 +20,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XRes.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -144,34 +147,82 @@ static XImage *windowImage(Display *display, unsigned long window)
                      unsigned(attributes.height), AllPlanes, ZPixmap);
 }
 
-// A digest of the pixels the server shows in window: FNV-1a's steps, taken
-// a 64-bit word at a time (a row's last bytes short of a word one by one),
-// since the tests ask for one every few milliseconds while a window draws.
-// Each step maps the digest so far one to one, so a picture that differs
-// from another in one word never has its digest.
-static int pictureDigest(Display *display, unsigned long window)
+// A digest of the pixels the server shows in window, into digest: FNV-1a's
+// steps, taken a 64-bit word at a time (a row's last bytes short of a word
+// one by one), since the tests ask for one each time a window draws. Each
+// step maps the digest so far one to one, so a picture that differs from
+// another in one word never has its digest. False if the window has gone.
+static bool digestOf(Display *display, unsigned long window, std::uint64_t *digest)
 {
     XImage *image = windowImage(display, window);
     if (!image)
-        return 1;
+        return false;
     // Each row's pixels, not the padding after them.
     const long rowBytes = long(image->width) * image->bits_per_pixel / 8;
     const std::uint64_t prime = 1099511628211u;
-    std::uint64_t digest = 14695981039346656037u;
+    *digest = 14695981039346656037u;
     for (int y = 0; y < image->height; ++y) {
         const unsigned char *row =
             reinterpret_cast<const unsigned char *>(image->data) + long(y) * image->bytes_per_line;
         long i = 0;
         for (std::uint64_t word; i + long(sizeof word) <= rowBytes; i += long(sizeof word)) {
             std::memcpy(&word, row + i, sizeof word);
-            digest = (digest ^ word) * prime;
+            *digest = (*digest ^ word) * prime;
         }
         for (; i < rowBytes; ++i)
-            digest = (digest ^ row[i]) * prime;
+            *digest = (*digest ^ row[i]) * prime;
     }
     XDestroyImage(image);
+    return true;
+}
+
+static void printDigest(std::uint64_t digest)
+{
     std::printf("%016llx\n", static_cast<unsigned long long>(digest));
+    std::fflush(stdout);
+}
+
+static int pictureDigest(Display *display, unsigned long window)
+{
+    std::uint64_t digest;
+    if (!digestOf(display, window, &digest))
+        return 1;
+    printDigest(digest);
     return 0;
+}
+
+// The digest of what window shows, then each new one as it changes, until
+// the window is destroyed (status 1). The server tells (DAMAGE extension)
+// each time something is drawn in the window, and only then is the picture
+// read again: a test waiting for frames costs a picture a frame, not one
+// every few milliseconds.
+static int pictureChanges(Display *display, unsigned long window)
+{
+    int damageEvent, damageError;
+    if (!XDamageQueryExtension(display, &damageEvent, &damageError)) {
+        std::fprintf(stderr, "oova_x11_window: the X server has no DAMAGE extension\n");
+        return 1;
+    }
+    XSelectInput(display, window, StructureNotifyMask);
+    const Damage damage = XDamageCreate(display, window, XDamageReportNonEmpty);
+    std::uint64_t shown;
+    if (!digestOf(display, window, &shown))
+        return 1;
+    printDigest(shown);
+    for (;;) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == DestroyNotify && event.xdestroywindow.window == window)
+            return 1;
+        if (event.type != damageEvent + XDamageNotify)
+            continue;
+        XDamageSubtract(display, damage, None, None);
+        std::uint64_t now;
+        if (!digestOf(display, window, &now))
+            return 1;
+        if (now != shown)
+            printDigest(shown = now);
+    }
 }
 
 // A pixel's channel under mask, from 0 to 255.
@@ -263,6 +314,7 @@ static const struct {
     {"pointer", false, pointerWindow},
     {"caps",    false, capsLock},
     {"picture", true,  pictureDigest},
+    {"changes", true,  pictureChanges},
     {"pixels",  true,  pixelBytes},
     {"modes",   true,  displayModes},
 };
@@ -275,7 +327,7 @@ int main(int argc, char **argv)
         ++command;
     if (command == std::end(commands)) {
         std::fprintf(stderr, "usage: %s list PID | close WINDOW | pointer | caps |"
-                             " picture WINDOW | pixels WINDOW | modes WINDOW\n",
+                             " picture WINDOW | changes WINDOW | pixels WINDOW | modes WINDOW\n",
                      argv[0]);
         return 2;
     }
