@@ -43,14 +43,15 @@ class PackageBuildTests(unittest.TestCase):
         with open(os.path.join(work, "CMakeLists.txt"), "w") as f:
             f.write(STAND_IN)
         # The build's own environment, as dpkg-buildpackage gives it: the
-        # architecture variables come from dpkg-architecture, as with -a.
+        # architecture variables come from dpkg-architecture, for another
+        # host as with -a.
         env = {k: v for k, v in os.environ.items()
                if not k.startswith(("DEB_", "DH_", "MAKE", "MFLAGS"))}
         env.update(settings)
-        command = ["make", "-f", "debian/rules", "build"]
+        host = []
         if cross:
-            other = "arm64" if host_arch() != "arm64" else "amd64"
-            command = ["dpkg-architecture", f"--host-arch={other}", "--command", *command]
+            host = [f"--host-arch={'arm64' if host_arch() != 'arm64' else 'amd64'}"]
+        command = ["dpkg-architecture", *host, "--command", "make", "-f", "debian/rules", "build"]
         done = subprocess.run(command, cwd=work, env=env, capture_output=True, text=True)
         self.assertEqual(done.returncode, 0, done.stdout[-3000:] + done.stderr[-3000:])
         return tuple(os.path.exists(os.path.join(work, mark)) for mark in ("built", "ran"))
