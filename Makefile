@@ -5,9 +5,9 @@
 #   make run      check the X display, install what is missing, build, open
 #                 the windows
 #   make test     install what is missing, build with the tests, run them all,
-#                 then build them again with AddressSanitizer and
-#                 UndefinedBehaviorSanitizer and run there the GoogleTest ones
-#                 and those that run the whole program
+#                 and meanwhile build them again with AddressSanitizer and
+#                 UndefinedBehaviorSanitizer, to run there the GoogleTest ones
+#                 and those that run the whole program (scripts/run-tests)
 #   make install  build, then install under PREFIX (/usr/local), within DESTDIR
 #   make uninstall  remove what make install put down, same PREFIX and DESTDIR
 #   make package  build the Debian package build/oova_<version>_<arch>.deb
