@@ -80,7 +80,10 @@ class ControlsTest(unittest.TestCase):
             status, _, err = harness.stop(proc)
         self.assertEqual(status, EXIT_STATUS["escape"], err)
         main, zoom = [], []
-        for drawable, frame_calls in harness.frames(harness.calls(self.trace)):
+        # The calls that view_state reads, and the swaps that end frames.
+        calls = harness.calls(self.trace, grep="^(glClear|glTranslatef|glRotatef|glScalef"
+                                                "|glXSwapBuffers)$")
+        for drawable, frame_calls in harness.frames(calls):
             is_main = drawable == windows[harness.MAIN_TITLE]
             (main if is_main else zoom).append(view_state(frame_calls, is_main))
         return main, zoom
