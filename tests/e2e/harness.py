@@ -491,30 +491,46 @@ def wait_for_redraws(window, count, timeout=20.0, proc=None):
     Input that was sent before the wait began is handled before the second
     change: oova reads all the events it has been sent before it draws its
     windows again."""
-    args = [X11_WINDOW, "changes", str(window)]
-    watch = subprocess.Popen(args, env=preloaded(test_environment()), stdin=subprocess.DEVNULL,
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    deadline = time.monotonic() + timeout
-    # The first line is the picture as the wait began.
-    lines = -1
+    wait_for_each_to_redraw([window], count, timeout, proc)
+
+
+def wait_for_each_to_redraw(windows, count, timeout=20.0, proc=None):
+    """wait_for_redraws() for every one of windows at once, which draw
+    meanwhile: returns once each has changed count times."""
+    watches = {}
     try:
-        while lines < count:
-            if select.select([watch.stdout], [], [], 0.01)[0]:
-                said = os.read(watch.stdout.fileno(), 4096)
-                if not said:
-                    raise CommandFailed(watch.wait(), args, "", watch.stderr.read().decode())
-                lines += said.count(b"\n")
-            elif proc is not None and proc.poll() is not None:
+        for window in windows:
+            args = [X11_WINDOW, "changes", str(window)]
+            watches[window] = subprocess.Popen(
+                args, env=preloaded(test_environment()), stdin=subprocess.DEVNULL,
+                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        deadline = time.monotonic() + timeout
+        # Each watch's first line is the picture as the wait began.
+        lines = {window: -1 for window in windows}
+        while waiting := [w for w in windows if lines[w] < count]:
+            ready = select.select([watches[w].stdout for w in waiting], [], [], 0.01)[0]
+            for window in waiting:
+                watch = watches[window]
+                if watch.stdout in ready:
+                    said = os.read(watch.stdout.fileno(), 4096)
+                    if not said:
+                        raise CommandFailed(watch.wait(), watch.args, "",
+                                            watch.stderr.read().decode())
+                    lines[window] += said.count(b"\n")
+            if ready:
+                continue
+            if proc is not None and proc.poll() is not None:
                 raise RuntimeError(f"oova ended with status {proc.returncode}"
-                                   f" while window {window} was drawing")
-            elif time.monotonic() > deadline:
-                raise TimeoutError(f"window {window} drew fewer than {count} new frames"
+                                   f" while windows {waiting} were drawing")
+            if time.monotonic() > deadline:
+                raise TimeoutError(f"windows {waiting} drew fewer than {count} new frames"
                                    f" within {timeout} s")
     finally:
-        watch.kill()
-        watch.wait()
-        watch.stdout.close()
-        watch.stderr.close()
+        for watch in watches.values():
+            watch.kill()
+            watch.wait()
+            watch.stdout.close()
+            watch.stderr.close()
 
 
 def move_aside(main, zoom, gap=10):
@@ -681,8 +697,7 @@ def meet_x_failure(failure, end_server, env=None, deadline=10.0):
     proc = start(env=env)
     try:
         windows = windows_by_title(proc)
-        for window in windows.values():
-            wait_for_redraws(window, 3, proc=proc)
+        wait_for_each_to_redraw(windows.values(), 3, proc=proc)
         if failure.prepare:
             failure.prepare(proc, windows, end_server)
         # oova is not waited for until it has ended, so that its times stay

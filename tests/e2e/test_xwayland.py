@@ -416,8 +416,7 @@ def ends(round):
             proc = harness.start()
             try:
                 windows = harness.windows_by_title(proc)
-                for window in windows.values():
-                    harness.wait_for_redraws(window, 3, proc=proc)
+                harness.wait_for_each_to_redraw(windows.values(), 3, proc=proc)
                 ending.end(desktop.weston, proc, windows)
                 try:
                     proc.wait(DEADLINE)
