@@ -23,10 +23,12 @@ LEFT_OUT = {"CI", "WERROR", "BUILD", "ASAN", "JOBS", "OOVA_BUILD", "OOVA_ASAN",
 # What each configure preset stands for, by cache entry: True for a switch
 # that is on, False for one that is off, a string for a value.
 RELEASE = {"OOVA_TESTS": False, "OOVA_BENCH": False, "OOVA_SANITIZE": False,
-           "CMAKE_BUILD_TYPE": "Release"}
-TESTS = {"OOVA_TESTS": True, "OOVA_BENCH": True, "OOVA_SANITIZE": False}
-BENCH = {"OOVA_BENCH": True, "OOVA_TESTS": False, "OOVA_SANITIZE": False}
-SANITIZE = {"OOVA_TESTS": True, "OOVA_SANITIZE": True}
+           "CMAKE_BUILD_TYPE": "Release", "CMAKE_UNITY_BUILD": False}
+TESTS = {"OOVA_TESTS": True, "OOVA_BENCH": True, "OOVA_SANITIZE": False,
+         "CMAKE_UNITY_BUILD": False}
+BENCH = {"OOVA_BENCH": True, "OOVA_TESTS": False, "OOVA_SANITIZE": False,
+         "CMAKE_UNITY_BUILD": False}
+SANITIZE = {"OOVA_TESTS": True, "OOVA_SANITIZE": True, "CMAKE_UNITY_BUILD": True}
 
 WARNINGS_ARE_ERRORS = "CMAKE_COMPILE_WARNING_AS_ERROR"
 
