@@ -194,9 +194,14 @@ class DesktopTest(unittest.TestCase):
         def listed():
             return {title: window for window, title in harness.listed_windows(proc).items()}
 
+        # The windows as one listing shows them both: oova takes each back
+        # once and shows it again, and a window in between may be missing
+        # from a listing after.
         titles = {harness.MAIN_TITLE, harness.ZOOM_TITLE}
-        self.assertEqual(settled(lambda: set(listed()), titles, 20.0), titles)
-        windows = listed()
+        deadline = time.monotonic() + 20.0
+        while set(windows := listed()) != titles and time.monotonic() < deadline:
+            time.sleep(0.01)
+        self.assertEqual(set(windows), titles)
         # They may show for a moment before they are iconified.
         iconic = dict.fromkeys(windows, "Iconic")
         self.assertEqual(settled(lambda: {t: window_state(w) for t, w in windows.items()},
