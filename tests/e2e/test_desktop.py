@@ -95,11 +95,12 @@ def focus():
     return int(harness.run(["xdotool", "getwindowfocus"]))
 
 
-def settled(read, expected, timeout=10.0):
-    """What read() gives once it gives expected, or after timeout seconds:
-    the window manager takes its time to act on what the server tells it."""
+def settled(read, expected, timeout=10.0, key=lambda value: value):
+    """What read() gives once key of it is expected, or after timeout
+    seconds: the window manager takes its time to act on what the server
+    tells it."""
     deadline = time.monotonic() + timeout
-    while (value := read()) != expected and time.monotonic() < deadline:
+    while key(value := read()) != expected and time.monotonic() < deadline:
         time.sleep(0.01)
     return value
 
@@ -198,9 +199,7 @@ class DesktopTest(unittest.TestCase):
         # once and shows it again, and a window in between may be missing
         # from a listing after.
         titles = {harness.MAIN_TITLE, harness.ZOOM_TITLE}
-        deadline = time.monotonic() + 20.0
-        while set(windows := listed()) != titles and time.monotonic() < deadline:
-            time.sleep(0.01)
+        windows = settled(listed, titles, 20.0, key=set)
         self.assertEqual(set(windows), titles)
         # They may show for a moment before they are iconified.
         iconic = dict.fromkeys(windows, "Iconic")
